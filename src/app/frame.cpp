@@ -1,0 +1,71 @@
+#include "app/frame.h"
+
+#include "game/board.h"
+#include "game/computer.h"
+#include "game/effects.h"
+#include "game/moves.h"
+#include "gfx/blit.h"
+#include "gfx/cursor.h"
+#include "gfx/display.h"
+#include "io/mouse.h"
+#include "platform/platform.h"
+#include "ui/drawing.h"
+#include "ui/panel.h"
+#include "ui/text.h"
+
+FrameState frame;
+
+void resetFrame() { frame = FrameState{}; }
+
+
+void frameStep() {
+  const uint32_t elapsed = platform::clockMs() - frame.lastTickTime;
+  const uint32_t scrollElapsed = platform::clockMs() - frame.lastScrollTime;
+  if (elapsed > kTickMs) {
+    frame.lastTickTime = platform::clockMs();
+    ++frame.tickCount;
+    readMouse();
+    moveCursor();
+    if (lockBackBuffer()) {
+      pauseWhileRightArrow();
+      if (!drawing.screenDrawn) {
+        drawFullScreen();
+        captureUnderCursor();
+      }
+      if (scrollElapsed > kScrollMs) {
+        scrollerTick();
+        frame.lastScrollTime = platform::clockMs();
+      }
+      if (game.gameRunning) {
+        drawNumber(game.players[1].pieces, 58, 128);
+        drawNumber(game.players[2].pieces, 164, 128);
+      }
+      if (!effects.jumpInFlight) {
+        panelHover();
+        if (game.gameRunning) {
+          handleMoveInput();
+          growTick();
+          if (effects.flipsActive) {
+            flipTick();
+          } else {
+            checkEndOfGame();
+          }
+          if (!game.gameOver && !effects.flipsActive && !anyGrowActive() &&
+              game.currentPlayer == 2 && game.opponentMode == 1) {
+            computerMove();
+          }
+        }
+        if (game.gameOver) growTick();
+      }
+      if (effects.jumpInFlight) jumpTick();
+      drawCursor();
+    }
+    unlockBackBuffer();
+    flipPages();
+  }
+  mouse.clickPending = false;
+  if (game.turnDone) {
+    game.turnDone = 0;
+    game.currentPlayer = game.currentPlayer == 1 ? 2 : 1;
+  }
+}

@@ -1,0 +1,85 @@
+#include "gfx/display.h"
+
+#include "app/app.h"
+#include "platform/platform.h"
+
+DisplayState display;
+
+void resetDisplay() { display = DisplayState{}; }
+
+Pixel16 packRgb(uint16_t r, uint16_t g, uint16_t b) {
+  if (display.colourDepth == 16) {
+    return static_cast<Pixel16>((r >> 3) * 2048 + (g >> 2) * 32 + (b >> 3));
+  }
+  return static_cast<Pixel16>((r >> 3) * 1024 + (g >> 3) * 32 + (b >> 3));
+}
+
+uint8_t channelOf(Pixel16 p, const char* channel) {
+  const bool wide = display.colourDepth == 16;
+  switch (channel[0]) {
+    case 'r':
+      return static_cast<uint8_t>(wide ? (p >> 11) * 8 : ((p >> 10) & 31) * 8);
+    case 'g':
+      return static_cast<uint8_t>(wide ? ((p >> 5) & 63) * 4 : ((p >> 5) & 31) * 8);
+    case 'b':
+      return static_cast<uint8_t>((p & 31) * 8);
+    default:
+      return 255;
+  }
+}
+
+uint8_t depthFromMasks(uint32_t red, uint32_t green, uint32_t blue) {
+  return (red | green | blue) == 0xFFFF ? 16 : 15;
+}
+
+bool setUpDisplay() {
+  if (!platform::displayCreate()) {
+    return failStartup("Couldn't create DirectDraw Object. \n");
+  }
+  display.directDraw = true;
+  if (!platform::displaySetCooperative()) {
+    return failStartup("Couldn't set cooperative level.\n");
+  }
+  if (!platform::displaySetMode(kScreenWidth, kScreenHeight, 16)) {
+    return failStartup("Couldn't set the display mode.\n");
+  }
+  if (!platform::displayCreatePrimary()) {
+    return failStartup("Couldn't create primary surface.\n");
+  }
+  display.primarySurface = true;
+  if (!platform::displayGetBackBuffer()) {
+    return failStartup("Couldn't create a back surface.\n");
+  }
+  return true;
+}
+
+void detectPixelLayout() {
+  // A failed lock leaves the masks at 0, which reads as 5-5-5: the same as any
+  // other layout that is not exactly 5-6-5.
+  platform::LockedSurface surface;
+  platform::displayLock(surface);
+  display.colourDepth = depthFromMasks(surface.redMask, surface.greenMask, surface.blueMask);
+  platform::displayUnlock();
+}
+
+bool lockBackBuffer() {
+  platform::LockedSurface surface;
+  if (!platform::displayLock(surface)) return false;
+  display.view.screenPixels = surface.pixels;
+  display.view.pitch = surface.pitch;
+  return true;
+}
+
+bool unlockBackBuffer() { return platform::displayUnlock(); }
+
+bool flipPages() { return platform::displayFlip(); }
+
+void releaseDisplay() {
+  if (!display.directDraw) return;
+  if (display.primarySurface) {
+    platform::displayReleasePrimary();
+    display.primarySurface = false;
+  }
+  platform::displayReleaseObject();
+  display.directDraw = false;
+}

@@ -1,0 +1,49 @@
+// The display: a 1024 x 768 back buffer of 16-bit pixels that keeps its content from one
+// tick to the next, in one of two layouts (5-6-5 or 5-5-5) that the screen decides.
+#pragma once
+
+#include <cstdint>
+
+using Pixel16 = uint16_t;
+
+constexpr int kScreenWidth = 1024;
+constexpr int kScreenHeight = 768;
+
+// Where the locked back buffer lies. Valid between lockBackBuffer and unlockBackBuffer.
+struct BackBufferView {
+  Pixel16* screenPixels = nullptr;
+  int32_t pitch = 0;  // bytes from one row to the next
+};
+
+struct DisplayState {
+  bool directDraw = false;      // the display object exists
+  bool primarySurface = false;  // the flipping chain exists
+  uint8_t colourDepth = 0;      // 16 for 5-6-5, 15 for 5-5-5, 0 before start-up
+  BackBufferView view;
+};
+extern DisplayState display;
+void resetDisplay();
+
+// Three 8-bit channels to a pixel of the current layout (low bits dropped).
+Pixel16 packRgb(uint16_t r, uint16_t g, uint16_t b);
+// One channel ("r", "g" or "b") of a pixel, its bits at the top of the byte; 255 for any other letter.
+uint8_t channelOf(Pixel16 p, const char* channel);
+// 16 when the three masks OR to 0xFFFF, otherwise 15.
+uint8_t depthFromMasks(uint32_t red, uint32_t green, uint32_t blue);
+
+// Display set-up steps; each ends start-up through failStartup with its message.
+bool setUpDisplay();
+// Locks the back buffer once to read its pixel layout into colourDepth.
+void detectPixelLayout();
+
+bool lockBackBuffer();
+bool unlockBackBuffer();
+bool flipPages();
+void releaseDisplay();
+
+// Pixel (x, y) of the locked back buffer; rows are stepped by the pitch.
+inline Pixel16* screenRow(int y) {
+  return reinterpret_cast<Pixel16*>(reinterpret_cast<uint8_t*>(display.view.screenPixels) +
+                                    static_cast<intptr_t>(y) * display.view.pitch);
+}
+inline Pixel16& screenAt(int x, int y) { return screenRow(y)[x]; }

@@ -1,0 +1,64 @@
+// The sixteen pictures: 8-bit indexed PCX files read once at start-up, each with its
+// palette converted to the display's pixel layout.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "gfx/display.h"
+
+// One palette index per pixel, rows top to bottom, `width` bytes each.
+struct IndexedImage {
+  uint8_t* pixels = nullptr;
+  int32_t width = 0;
+  int32_t height = 0;
+};
+
+// Entry i is the display colour of palette index i.
+using ColourTable = Pixel16*;
+
+struct Picture {
+  IndexedImage image;
+  ColourTable colours = nullptr;
+};
+
+struct PictureSet {
+  Picture fontImage, backgroundImage, lineCapImage, stoneImage, growImage, tallyDotImage,
+      handImage, handMaskImage, handStoneImage, handIdleImage, glassBallImage, glassGlowImage,
+      glassRegionImage, buttonGlowImage, facesChosenImage, facesOtherImage;
+  ColourTable stoneColours[3] = {nullptr, nullptr, nullptr};  // indexed by player 1 and 2
+  uint8_t* paletteScratch = nullptr;                          // 768 bytes: r, g, b per entry
+};
+extern PictureSet pictures;
+
+struct AssetEntry {
+  const char* file;
+  Picture PictureSet::*picture;
+  int32_t width;
+  int32_t height;
+};
+constexpr int kAssetCount = 16;
+// In load order.
+extern const AssetEntry kAssetTable[kAssetCount];
+
+// Allocates every picture buffer, colour table and the palette scratch once; later calls
+// only clear them. A failed allocation ends the program with a message and status 1.
+void allocateBuffers();
+
+enum class PcxFault { None, Missing, WrongSize, Truncated };
+const char* pcxFaultText(PcxFault fault);
+
+// Decodes a PCX picture held in memory into `dst` (whose width and height are the size the
+// file must have) and its 768-byte palette into `palette`. Never reads or writes outside
+// the given buffers.
+PcxFault decodePcx(const uint8_t* data, size_t size, IndexedImage& dst, uint8_t* palette);
+// Reads and decodes a file, relative to the current directory.
+PcxFault readPcx(const char* name, IndexedImage& dst, uint8_t* palette);
+
+// Loads a picture into `dst` and its palette into paletteScratch. A missing, wrongly sized
+// or short file ends the program with status 1 and a line on standard error.
+void loadPcx(const char* name, IndexedImage& dst);
+// Converts paletteScratch into `table` in the display's layout.
+void convertPalette(ColourTable table);
+// Loads the whole asset table in order.
+void loadPictures();

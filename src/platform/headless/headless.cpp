@@ -1,0 +1,240 @@
+#include "platform/headless/headless.h"
+
+#include <cstring>
+#include <filesystem>
+
+namespace headless {
+
+Machine machine;
+
+void reset() { machine = Machine{}; }
+
+uint16_t pixel(int x, int y) {
+  uint16_t value;
+  std::memcpy(&value, machine.backBuffer.data() + static_cast<size_t>(y) * machine.pitch + 2 * x, 2);
+  return value;
+}
+
+std::string sampleName(const std::string& file) {
+  static const char* const kNames[][2] = {
+      {"w1.zub", "click"}, {"w2.zub", "clone"}, {"w3.zub", "jump"},
+      {"w4.zub", "flip"},  {"w5.zub", "result"},
+  };
+  for (const auto& entry : kNames) {
+    if (file == entry[0]) return entry[1];
+  }
+  return file;
+}
+
+namespace {
+
+std::filesystem::path resolve(const char* name) {
+  std::filesystem::path p(name);
+  if (p.is_absolute()) return p;
+  return std::filesystem::path(machine.baseDirectory) / machine.currentDirectory / p;
+}
+
+}  // namespace
+}  // namespace headless
+
+namespace platform {
+
+using headless::machine;
+
+bool createWindow(const char*, const char*) {
+  if (machine.fail.window) return false;
+  machine.windowExists = true;
+  return true;
+}
+void showWindow() {}
+void destroyWindow() { machine.windowExists = false; }
+
+bool pollEvent(Event& out) {
+  if (machine.events.empty()) return false;
+  out = machine.events.front();
+  machine.events.erase(machine.events.begin());
+  return true;
+}
+void waitForEvent(uint32_t) {}
+
+uint32_t clockMs() { return machine.clock; }
+
+bool displayCreate() {
+  if (machine.fail.displayCreate) return false;
+  machine.displayObject = true;
+  return true;
+}
+bool displaySetCooperative() { return !machine.fail.displayCooperative; }
+bool displaySetMode(int width, int height, int bits) {
+  return !machine.fail.displayMode && width == 1024 && height == 768 && bits == 16;
+}
+bool displayCreatePrimary() {
+  if (machine.fail.displayPrimary) return false;
+  machine.primarySurface = true;
+  machine.backBuffer.assign(static_cast<size_t>(machine.pitch) * 768, 0);
+  return true;
+}
+bool displayGetBackBuffer() {
+  if (machine.fail.displayBackBuffer) return false;
+  machine.backBufferAttached = true;
+  return true;
+}
+bool displayLock(LockedSurface& out) {
+  if (machine.fail.lock || !machine.backBufferAttached || machine.locked) return false;
+  machine.locked = true;
+  out.pixels = reinterpret_cast<uint16_t*>(machine.backBuffer.data());
+  out.pitch = machine.pitch;
+  out.redMask = machine.redMask;
+  out.greenMask = machine.greenMask;
+  out.blueMask = machine.blueMask;
+  return true;
+}
+bool displayUnlock() {
+  if (!machine.locked) return false;
+  machine.locked = false;
+  return true;
+}
+bool displayFlip() {
+  if (!machine.primarySurface || machine.locked) return false;
+  ++machine.flips;
+  return true;
+}
+void displayReleasePrimary() {
+  machine.primarySurface = false;
+  machine.backBufferAttached = false;
+}
+void displayReleaseObject() { machine.displayObject = false; }
+
+int inputCreate() {
+  if (machine.fail.inputCreate) return kInputGenericError;
+  machine.inputObject = true;
+  return kInputOk;
+}
+int inputCreateDevice() {
+  if (machine.fail.inputDevice) return kInputGenericError;
+  machine.inputDevice = true;
+  return kInputOk;
+}
+int inputSetDataFormat() { return machine.fail.inputFormat ? kInputGenericError : kInputOk; }
+int inputSetCooperative() { return machine.fail.inputCooperative ? kInputGenericError : kInputOk; }
+int inputAcquire() {
+  if (!machine.inputDevice || machine.fail.inputAcquire || machine.fail.acquire) {
+    return kInputGenericError;
+  }
+  machine.acquired = true;
+  return kInputOk;
+}
+int inputUnacquire() {
+  machine.acquired = false;
+  return kInputOk;
+}
+int inputRead(MouseReading& out) {
+  if (machine.fail.readFail == 1) {
+    machine.fail.readFail = 0;
+    machine.acquired = false;
+    return kInputLost;
+  }
+  if (machine.fail.readFail == 2) {
+    machine.fail.readFail = 0;
+    return kInputGenericError;
+  }
+  if (!machine.acquired) return kInputNotAcquired;
+  out = MouseReading{};
+  out.dx = machine.pendingDX;
+  out.dy = machine.pendingDY;
+  out.buttons[0] = machine.leftDown ? 0x80 : 0;
+  out.buttons[1] = machine.rightDown ? 0x80 : 0;
+  machine.pendingDX = 0;
+  machine.pendingDY = 0;
+  return kInputOk;
+}
+void inputReleaseDevice() {
+  machine.inputDevice = false;
+  machine.acquired = false;
+}
+void inputRelease() { machine.inputObject = false; }
+
+bool rightArrowHeld() {
+  if (machine.arrowPolls > 0) {
+    --machine.arrowPolls;
+    machine.clock += 1;
+    return true;
+  }
+  return false;
+}
+
+float soundGetVersion() { return machine.soundVersion; }
+bool soundInit(int, int, int) {
+  if (machine.fail.soundInit) {
+    machine.lastSoundError = machine.fail.soundInitError;
+    return false;
+  }
+  machine.soundRunning = true;
+  return true;
+}
+int soundGetError() { return machine.lastSoundError; }
+SongHandle musicLoad(const char* fileName) {
+  if (!machine.soundRunning) return 0;
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(headless::resolve(fileName), ec)) {
+    machine.lastSoundError = 9;  // file not found
+    return 0;
+  }
+  machine.songFiles.emplace_back(fileName);
+  return static_cast<SongHandle>(machine.songFiles.size());
+}
+SampleHandle sampleLoad(int, const char* fileName, int) {
+  if (!machine.soundRunning) return 0;
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(headless::resolve(fileName), ec)) {
+    machine.lastSoundError = 9;
+    return 0;
+  }
+  machine.sampleFiles.emplace_back(fileName);
+  return static_cast<SampleHandle>(machine.sampleFiles.size());
+}
+bool musicPlay(SongHandle song) {
+  if (!machine.soundRunning || song <= 0 || song > static_cast<int>(machine.songFiles.size())) {
+    return false;
+  }
+  machine.musicPlaying = true;
+  return true;
+}
+int samplePlay(int, SampleHandle sample) {
+  if (!machine.soundRunning || sample <= 0 ||
+      sample > static_cast<int>(machine.sampleFiles.size())) {
+    return -1;
+  }
+  machine.sounds.push_back(headless::sampleName(machine.sampleFiles[sample - 1]));
+  return static_cast<int>(machine.sounds.size() % 32);
+}
+void musicFree(SongHandle song) {
+  if (song > 0) machine.musicPlaying = false;
+}
+void soundClose() {
+  machine.soundRunning = false;
+  machine.musicPlaying = false;
+}
+
+void writeStdout(const char* text) { machine.stdoutWrites.emplace_back(text); }
+void writeStderr(const char* text) { std::fputs(text, stderr); }
+void debugOutput(const char* text) { machine.debugWrites.emplace_back(text); }
+void messageBox(const char* text, const char* caption) {
+  machine.messageBoxes.emplace_back(text, caption);
+}
+[[noreturn]] void exitProcess(int status) { throw headless::ProcessExit{status}; }
+
+bool changeDirectory(const char* path) {
+  std::error_code ec;
+  const std::filesystem::path next = std::filesystem::path(machine.currentDirectory) / path;
+  if (!std::filesystem::is_directory(std::filesystem::path(machine.baseDirectory) / next, ec)) {
+    return false;
+  }
+  machine.currentDirectory = next.string();
+  return true;
+}
+std::FILE* openFile(const char* name) {
+  return std::fopen(headless::resolve(name).string().c_str(), "rb");
+}
+
+}  // namespace platform

@@ -1,0 +1,13 @@
+// The asset forge draws every picture and composes every sound of the game from code.
+// Each writer puts its files into `dir` and returns false (after a line on stderr) on failure.
+#pragma once
+#include <string>
+
+namespace forge {
+
+bool writePictures(const std::string& dir);
+bool writeAudio(const std::string& dir);
+// One PNG that shows every picture enlarged on a neutral background with its name.
+bool writeContactSheet(const std::string& dir, const std::string& pngPath);
+
+}  // namespace forge

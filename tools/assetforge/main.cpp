@@ -1,0 +1,28 @@
+// assetforge DATA_DIR [--contact-sheet PNG]
+// Writes the sixteen pictures, the music module and the five samples into DATA_DIR.
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "forge.h"
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: assetforge DATA_DIR [--contact-sheet PNG]\n");
+    return 2;
+  }
+  const std::string dir = argv[1];
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  if (ec) {
+    std::fprintf(stderr, "assetforge: cannot create %s: %s\n", dir.c_str(), ec.message().c_str());
+    return 1;
+  }
+  if (argc >= 4 && std::strcmp(argv[2], "--contact-sheet") == 0) {
+    return forge::writeContactSheet(dir, argv[3]) ? 0 : 1;
+  }
+  if (!forge::writePictures(dir)) return 1;
+  if (!forge::writeAudio(dir)) return 1;
+  return 0;
+}

@@ -1,0 +1,494 @@
+#include "replay.h"
+
+#include <png.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <limits>
+#include <optional>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/app.h"
+#include "app/frame.h"
+#include "game/board.h"
+#include "game/computer.h"
+#include "game/effects.h"
+#include "gfx/display.h"
+#include "io/mouse.h"
+#include "platform/headless/headless.h"
+#include "ui/drawing.h"
+#include "ui/panel.h"
+#include "ui/text.h"
+
+namespace replay {
+namespace {
+
+using headless::machine;
+
+enum class Op {
+  Layout, Pitch, Clock, FailSetup, SoundVersion, FailSoundInit,  // set-up only
+  Advance, Step, Tick, Ticks, Mouse, MoveTo, Button, Click, Escape, Arrow,
+  FailLock, HealLock, ReadFail, FailAcquire, HealAcquire, Dump, Pages, Screenshot,
+};
+
+struct Command {
+  Op op;
+  int line = 0;
+  long long a = 0, b = 0;
+  double real = 0;
+  std::string text;
+};
+
+bool parseInt(const std::string& s, long long low, long long high, long long& out) {
+  if (s.empty()) return false;
+  size_t i = (s[0] == '-' || s[0] == '+') ? 1 : 0;
+  if (i == s.size()) return false;
+  for (size_t k = i; k < s.size(); ++k) {
+    if (s[k] < '0' || s[k] > '9') return false;
+  }
+  errno = 0;
+  char* end = nullptr;
+  const long long v = std::strtoll(s.c_str(), &end, 10);
+  if (errno != 0 || *end != '\0' || v < low || v > high) return false;
+  out = v;
+  return true;
+}
+
+bool parseDecimal(const std::string& s, double& out) {
+  if (s.empty()) return false;
+  size_t i = (s[0] == '-' || s[0] == '+') ? 1 : 0;
+  bool digits = false, dot = false;
+  for (; i < s.size(); ++i) {
+    if (s[i] >= '0' && s[i] <= '9') {
+      digits = true;
+    } else if (s[i] == '.' && !dot) {
+      dot = true;
+    } else {
+      return false;
+    }
+  }
+  if (!digits) return false;
+  out = std::strtod(s.c_str(), nullptr);
+  return true;
+}
+
+const char* const kSetupFailures[] = {
+    "window", "display-create", "display-cooperative", "display-mode", "display-primary",
+    "display-backbuffer", "input-create", "input-device", "input-format", "input-cooperative",
+    "input-acquire",
+};
+
+// Parses one line into `cmd`; returns an error text, or "" when the line is good.
+std::string parseLine(const std::vector<std::string>& w, Command& cmd) {
+  constexpr long long kInt32Min = std::numeric_limits<int32_t>::min();
+  constexpr long long kInt32Max = std::numeric_limits<int32_t>::max();
+  const std::string& name = w[0];
+  const size_t args = w.size() - 1;
+  auto want = [&](size_t n) { return args == n; };
+  if (name == "layout") {
+    if (!want(1)) return "layout takes one of 565, 555, other";
+    if (w[1] == "565") cmd.a = 565;
+    else if (w[1] == "555") cmd.a = 555;
+    else if (w[1] == "other") cmd.a = 0;
+    else return "layout takes one of 565, 555, other";
+    cmd.op = Op::Layout;
+  } else if (name == "pitch") {
+    if (!want(1) || !parseInt(w[1], 2048, 1 << 20, cmd.a) || cmd.a % 2 != 0) {
+      return "pitch takes an even number of bytes, at least 2048";
+    }
+    cmd.op = Op::Pitch;
+  } else if (name == "clock") {
+    if (!want(1) || !parseInt(w[1], 0, 4294967295LL, cmd.a)) return "clock takes 0 to 4294967295";
+    cmd.op = Op::Clock;
+  } else if (name == "sound-version") {
+    if (!want(1) || !parseDecimal(w[1], cmd.real)) return "sound-version takes a decimal number";
+    cmd.op = Op::SoundVersion;
+  } else if (name == "fail" || name == "heal") {
+    if (args < 1) return name + " needs what to " + name;
+    const std::string& what = w[1];
+    if (name == "heal") {
+      if (!want(1)) return "heal takes lock or acquire";
+      if (what == "lock") cmd.op = Op::HealLock;
+      else if (what == "acquire") cmd.op = Op::HealAcquire;
+      else return "heal takes lock or acquire";
+    } else if (what == "lock" && want(1)) {
+      cmd.op = Op::FailLock;
+    } else if (what == "acquire" && want(1)) {
+      cmd.op = Op::FailAcquire;
+    } else if (what == "sound-init") {
+      if (!want(2) || !parseInt(w[2], kInt32Min, kInt32Max, cmd.a)) {
+        return "fail sound-init takes an error code";
+      }
+      cmd.op = Op::FailSoundInit;
+    } else {
+      bool known = false;
+      for (const char* f : kSetupFailures) known = known || what == f;
+      if (!known || !want(1)) return "unknown failure: " + what;
+      cmd.op = Op::FailSetup;
+      cmd.text = what;
+    }
+  } else if (name == "advance") {
+    if (!want(1) || !parseInt(w[1], 0, 4294967295LL, cmd.a)) return "advance takes milliseconds";
+    cmd.op = Op::Advance;
+  } else if (name == "step" || name == "tick" || name == "escape" || name == "dump" ||
+             name == "pages") {
+    if (!want(0)) return name + " takes no arguments";
+    cmd.op = name == "step" ? Op::Step : name == "tick" ? Op::Tick : name == "escape" ? Op::Escape
+             : name == "dump" ? Op::Dump : Op::Pages;
+  } else if (name == "ticks") {
+    if (!want(1) || !parseInt(w[1], 0, kInt32Max, cmd.a)) return "ticks takes a count";
+    cmd.op = Op::Ticks;
+  } else if (name == "mouse" || name == "moveto" || name == "click") {
+    if (!want(2) || !parseInt(w[1], kInt32Min, kInt32Max, cmd.a) ||
+        !parseInt(w[2], kInt32Min, kInt32Max, cmd.b)) {
+      return name + " takes two numbers";
+    }
+    cmd.op = name == "mouse" ? Op::Mouse : name == "moveto" ? Op::MoveTo : Op::Click;
+  } else if (name == "left" || name == "right") {
+    if (!want(1) || (w[1] != "down" && w[1] != "up")) return name + " takes down or up";
+    cmd.op = Op::Button;
+    cmd.a = name == "left" ? 0 : 1;
+    cmd.b = w[1] == "down" ? 1 : 0;
+  } else if (name == "arrow") {
+    if (!want(1) || !parseInt(w[1], 0, kInt32Max, cmd.a)) return "arrow takes a count of polls";
+    cmd.op = Op::Arrow;
+  } else if (name == "readfail") {
+    if (!want(1) || (w[1] != "lost" && w[1] != "other")) return "readfail takes lost or other";
+    cmd.op = Op::ReadFail;
+    cmd.a = w[1] == "lost" ? 1 : 2;
+  } else if (name == "screenshot") {
+    if (args < 1) return "screenshot needs a path";
+    cmd.op = Op::Screenshot;
+    // The path is the rest of the line, so it may hold blanks.
+    cmd.text = w[1];
+    for (size_t i = 2; i < w.size(); ++i) cmd.text += " " + w[i];
+  } else {
+    return "unknown command: " + name;
+  }
+  return "";
+}
+
+bool isSetup(Op op) { return op <= Op::FailSoundInit; }
+
+std::string jsonString(const std::string& s) {
+  std::string out = "\"";
+  for (unsigned char c : s) {
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        if (c < 0x20) {
+          char buf[8];
+          std::snprintf(buf, sizeof buf, "\\u%04x", c);
+          out += buf;
+        } else {
+          out += static_cast<char>(c);
+        }
+    }
+  }
+  return out + "\"";
+}
+
+std::string jsonStrings(const std::vector<std::string>& items) {
+  std::string out = "[";
+  for (size_t i = 0; i < items.size(); ++i) out += (i ? "," : "") + jsonString(items[i]);
+  return out + "]";
+}
+
+std::string finalLine(std::optional<int> status) {
+  std::string out = "{\"exit\":" + (status ? std::to_string(*status) : std::string("null"));
+  out += ",\"stdout\":" + jsonStrings(machine.stdoutWrites);
+  out += ",\"debug\":" + jsonStrings(machine.debugWrites);
+  out += ",\"messageBoxes\":[";
+  for (size_t i = 0; i < machine.messageBoxes.size(); ++i) {
+    out += (i ? ",[" : "[") + jsonString(machine.messageBoxes[i].first) + "," +
+           jsonString(machine.messageBoxes[i].second) + "]";
+  }
+  return out + "]}";
+}
+
+size_t soundsReported = 0;
+
+}  // namespace
+
+std::string stateLine() {
+  std::ostringstream o;
+  auto flag = [](bool v) { return v ? "1" : "0"; };
+  auto grid = [](auto field) {
+    std::vector<std::string> rows;
+    for (int r = 0; r < game.boardRows; ++r) {
+      std::string row;
+      for (int c = 0; c < game.boardCols; ++c) row += std::to_string(field(cellAt(c, r)));
+      rows.push_back(row);
+    }
+    return jsonStrings(rows);
+  };
+  o << "{\"tick\":" << frame.tickCount << ",\"clock\":" << machine.clock
+    << ",\"cursorX\":" << mouse.cursorX << ",\"cursorY\":" << mouse.cursorY
+    << ",\"clickPending\":" << flag(mouse.clickPending) << ",\"leftHeld\":" << flag(mouse.leftHeld)
+    << ",\"rightButtonDown\":" << flag(mouse.rightButtonDown != 0)
+    << ",\"colourDepth\":" << int(display.colourDepth)
+    << ",\"gameRunning\":" << flag(game.gameRunning) << ",\"gameOver\":" << flag(game.gameOver)
+    << ",\"currentPlayer\":" << game.currentPlayer << ",\"opponentMode\":" << game.opponentMode
+    << ",\"turnDone\":" << flag(game.turnDone) << ",\"quitRequested\":" << flag(panel.quitRequested)
+    << ",\"screenDrawn\":" << flag(drawing.screenDrawn) << ",\"boardCols\":" << game.boardCols
+    << ",\"boardRows\":" << game.boardRows << ",\"boardLeft\":" << drawing.boardLeft
+    << ",\"boardTop\":" << drawing.boardTop
+    << ",\"owners\":" << grid([](const Cell& c) { return c.owner; })
+    << ",\"marks\":" << grid([](const Cell& c) { return c.mark; })
+    << ",\"selected\":" << grid([](const Cell& c) { return c.selected; })
+    << ",\"selectionActive\":" << flag(game.selectionActive) << ",\"selectedCol\":" << game.selectedCol
+    << ",\"selectedRow\":" << game.selectedRow << ",\"marksShown\":" << flag(game.marksShown)
+    << ",\"pieces\":[" << game.players[1].pieces << "," << game.players[2].pieces << "]"
+    << ",\"wins\":[" << game.players[1].wins << "," << game.players[2].wins << "]"
+    << ",\"levels\":[[" << game.players[1].red << "," << game.players[1].green << ","
+    << game.players[1].blue << "],[" << game.players[2].red << "," << game.players[2].green << ","
+    << game.players[2].blue << "]]";
+  o << ",\"grows\":[";
+  bool first = true;
+  for (int s = 0; s < kGrowSlots; ++s) {
+    const GrowEffect& g = effects.grows[s];
+    if (g.frames <= 0) continue;
+    o << (first ? "" : ",") << "[" << s << "," << g.col << "," << g.row << "," << g.frames << ","
+      << g.player << "," << g.convertAfter << "]";
+    first = false;
+  }
+  o << "],\"flips\":[";
+  first = true;
+  for (int s = 0; s < kFlipSlots; ++s) {
+    const FlipEffect& f = effects.flips[s];
+    if (f.frames <= 0) continue;
+    o << (first ? "" : ",") << "[" << s << "," << f.col << "," << f.row << "," << f.frames << ","
+      << f.newOwner << "]";
+    first = false;
+  }
+  const JumpFlight& j = effects.jump;
+  o << "],\"flipsActive\":" << flag(effects.flipsActive)
+    << ",\"jumpInFlight\":" << flag(effects.jumpInFlight) << ",\"jump\":[" << j.fromCol << ","
+    << j.fromRow << "," << j.toCol << "," << j.toRow << "," << j.steps << "," << j.player << "]"
+    << ",\"scrollLine\":" << text.scrollLine << ",\"scrollCol\":" << text.scrollCol
+    << ",\"penX\":" << text.penX << ",\"penY\":" << text.penY
+    << ",\"lineDone\":" << flag(text.lineDone) << ",\"blinkCount\":" << text.blinkCount
+    << ",\"rulesShown\":" << flag(text.rulesShown) << ",\"ballLit\":" << flag(panel.ballLit)
+    << ",\"rng\":" << computer.rng;
+  std::vector<std::string> sounds(machine.sounds.begin() + static_cast<long>(soundsReported),
+                                  machine.sounds.end());
+  soundsReported = machine.sounds.size();
+  o << ",\"sounds\":" << jsonStrings(sounds) << ",\"music\":" << flag(machine.musicPlaying) << "}";
+  return o.str();
+}
+
+bool writeScreenshot(const std::string& path, std::string& error) {
+  std::error_code ec;
+  const std::filesystem::path p(path);
+  if (p.has_parent_path()) std::filesystem::create_directories(p.parent_path(), ec);
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) {
+    error = "cannot write " + path;
+    return false;
+  }
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    std::fclose(file);
+    error = "PNG encoding failed for " + path;
+    return false;
+  }
+  png_init_io(png, file);
+  png_set_IHDR(png, info, 1024, 768, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  std::vector<png_byte> row(1024 * 3);
+  const bool haveBuffer = !machine.backBuffer.empty();
+  for (int y = 0; y < 768; ++y) {
+    for (int x = 0; x < 1024; ++x) {
+      const uint16_t p16 = haveBuffer ? headless::pixel(x, y) : 0;
+      row[3 * x] = channelOf(p16, "r");
+      row[3 * x + 1] = channelOf(p16, "g");
+      row[3 * x + 2] = channelOf(p16, "b");
+    }
+    png_write_row(png, row.data());
+  }
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  std::fclose(file);
+  return true;
+}
+
+int run(const std::string& script, const std::string& startDirectory, std::ostream& out,
+        std::ostream& err) {
+  // Check the whole script before anything runs.
+  std::vector<Command> commands;
+  {
+    std::istringstream in(script);
+    std::string line;
+    int number = 0;
+    bool stepped = false;
+    while (std::getline(in, line)) {
+      ++number;
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      std::istringstream words(line);
+      std::vector<std::string> w;
+      for (std::string word; words >> word;) w.push_back(word);
+      if (w.empty() || w[0][0] == '#') continue;
+      Command cmd{};
+      cmd.line = number;
+      const std::string problem = parseLine(w, cmd);
+      if (!problem.empty()) {
+        err << "zolbax-replay: line " << number << ": " << problem << "\n";
+        return 2;
+      }
+      if (isSetup(cmd.op) && stepped) {
+        err << "zolbax-replay: line " << number << ": " << w[0]
+            << " is a set-up command and must come before the first step\n";
+        return 2;
+      }
+      if (cmd.op == Op::Step || cmd.op == Op::Tick || cmd.op == Op::Ticks || cmd.op == Op::Click) {
+        stepped = true;
+      }
+      commands.push_back(cmd);
+    }
+  }
+
+  headless::reset();
+  machine.baseDirectory = startDirectory;
+  resetProgramState();
+  soundsReported = 0;
+  bool started = false;
+
+  // Runs one pass of the main loop (start-up first). Returns the exit status once the
+  // program has ended.
+  auto step = [&]() -> std::optional<int> {
+    try {
+      if (!started) {
+        started = true;
+        if (!initApp()) return 0;
+      }
+      const bool goesOn = mainLoopPass();
+      machine.arrowPolls = 0;  // an arrow setting lapses with its frame step
+      if (!goesOn) {
+        shutdownApp();
+        return exitStatus();
+      }
+    } catch (const headless::ProcessExit& exit) {
+      return exit.status;
+    }
+    return std::nullopt;
+  };
+  auto moveTo = [&](long long x, long long y) {
+    machine.pendingDX = static_cast<int32_t>(x - mouse.cursorX);
+    machine.pendingDY = static_cast<int32_t>(y - mouse.cursorY);
+  };
+
+  for (const Command& cmd : commands) {
+    std::optional<int> ended;
+    switch (cmd.op) {
+      case Op::Layout:
+        if (cmd.a == 565) { machine.redMask = 0xF800; machine.greenMask = 0x07E0; machine.blueMask = 0x001F; }
+        else if (cmd.a == 555) { machine.redMask = 0x7C00; machine.greenMask = 0x03E0; machine.blueMask = 0x001F; }
+        else { machine.redMask = 0xF800; machine.greenMask = 0x07E0; machine.blueMask = 0x001E; }
+        break;
+      case Op::Pitch: machine.pitch = static_cast<int32_t>(cmd.a); break;
+      case Op::Clock: machine.clock = static_cast<uint32_t>(cmd.a); break;
+      case Op::FailSetup: {
+        headless::Failures& f = machine.fail;
+        const std::string& t = cmd.text;
+        if (t == "window") f.window = true;
+        else if (t == "display-create") f.displayCreate = true;
+        else if (t == "display-cooperative") f.displayCooperative = true;
+        else if (t == "display-mode") f.displayMode = true;
+        else if (t == "display-primary") f.displayPrimary = true;
+        else if (t == "display-backbuffer") f.displayBackBuffer = true;
+        else if (t == "input-create") f.inputCreate = true;
+        else if (t == "input-device") f.inputDevice = true;
+        else if (t == "input-format") f.inputFormat = true;
+        else if (t == "input-cooperative") f.inputCooperative = true;
+        else if (t == "input-acquire") f.inputAcquire = true;
+        break;
+      }
+      case Op::SoundVersion: machine.soundVersion = static_cast<float>(cmd.real); break;
+      case Op::FailSoundInit:
+        machine.fail.soundInit = true;
+        machine.fail.soundInitError = static_cast<int>(cmd.a);
+        break;
+      case Op::Advance: machine.clock += static_cast<uint32_t>(cmd.a); break;
+      case Op::Step: ended = step(); break;
+      case Op::Tick:
+        machine.clock += 26;
+        ended = step();
+        break;
+      case Op::Ticks:
+        for (long long i = 0; i < cmd.a && !ended; ++i) {
+          machine.clock += 26;
+          ended = step();
+        }
+        break;
+      case Op::Mouse:
+        machine.pendingDX += static_cast<int32_t>(cmd.a);
+        machine.pendingDY += static_cast<int32_t>(cmd.b);
+        break;
+      case Op::MoveTo: moveTo(cmd.a, cmd.b); break;
+      case Op::Button: (cmd.a == 0 ? machine.leftDown : machine.rightDown) = cmd.b != 0; break;
+      case Op::Click:
+        moveTo(cmd.a, cmd.b);
+        machine.leftDown = true;
+        machine.clock += 26;
+        ended = step();
+        if (!ended) {
+          machine.leftDown = false;
+          machine.clock += 26;
+          ended = step();
+        }
+        break;
+      case Op::Escape: machine.events.push_back({platform::EventKind::KeyDown, platform::kKeyEscape}); break;
+      case Op::Arrow: machine.arrowPolls = static_cast<int>(cmd.a); break;
+      case Op::FailLock: machine.fail.lock = true; break;
+      case Op::HealLock: machine.fail.lock = false; break;
+      case Op::ReadFail: machine.fail.readFail = static_cast<int>(cmd.a); break;
+      case Op::FailAcquire: machine.fail.acquire = true; break;
+      case Op::HealAcquire: machine.fail.acquire = false; break;
+      case Op::Dump: out << stateLine() << "\n"; break;
+      case Op::Pages: {
+        auto page = [](const TextPage& p) {
+          std::vector<std::string> lines;
+          for (const auto& line : p.lines) lines.emplace_back(line);
+          return jsonStrings(lines);
+        };
+        out << "{\"rulesPage\":" << page(text.rulesPage) << ",\"infoPage\":" << page(text.infoPage)
+            << "}\n";
+        break;
+      }
+      case Op::Screenshot: {
+        std::filesystem::path p(cmd.text);
+        if (p.is_relative()) p = std::filesystem::path(startDirectory) / p;
+        std::string error;
+        if (!writeScreenshot(p.string(), error)) err << "zolbax-replay: " << error << "\n";
+        break;
+      }
+    }
+    if (ended) {
+      out << finalLine(*ended) << "\n";
+      out.flush();
+      return *ended;
+    }
+  }
+  if (started) {
+    try {
+      shutdownApp();
+    } catch (const headless::ProcessExit&) {
+    }
+  }
+  out << finalLine(std::nullopt) << "\n";
+  return 0;
+}
+
+}  // namespace replay
