@@ -50,10 +50,10 @@ std::optional<int> tick(int count) {
   return std::nullopt;
 }
 
-ReplayRun replay(const std::string& script) {
+ReplayRun replay(const std::string& script, const std::string& directory) {
   std::ostringstream out, err;
   ReplayRun run;
-  run.status = replay::run(script, startDirectory(), out, err);
+  run.status = replay::run(script, directory.empty() ? startDirectory() : directory, out, err);
   std::istringstream lines(out.str());
   for (std::string line; std::getline(lines, line);) run.lines.push_back(line);
   run.err = err.str();

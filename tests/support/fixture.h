@@ -33,7 +33,8 @@ struct ReplayRun {
   std::vector<std::string> lines;
   std::string err;
 };
-ReplayRun replay(const std::string& script);
+// `directory` holds data/; the forged data unless given.
+ReplayRun replay(const std::string& script, const std::string& directory = "");
 
 // Writes an 8-bit RLE PCX file of the given pixels and 768-byte palette.
 void writePcx(const std::string& path, int width, int height, const std::vector<uint8_t>& pixels,

@@ -361,6 +361,7 @@ int run(const std::string& script, const std::string& startDirectory, std::ostre
 
   headless::reset();
   machine.baseDirectory = startDirectory;
+  machine.standardError = &err;
   resetProgramState();
   soundsReported = 0;
   bool started = false;

@@ -217,7 +217,13 @@ void soundClose() {
 }
 
 void writeStdout(const char* text) { machine.stdoutWrites.emplace_back(text); }
-void writeStderr(const char* text) { std::fputs(text, stderr); }
+void writeStderr(const char* text) {
+  if (machine.standardError != nullptr) {
+    *machine.standardError << text;
+  } else {
+    std::fputs(text, stderr);
+  }
+}
 void debugOutput(const char* text) { machine.debugWrites.emplace_back(text); }
 void messageBox(const char* text, const char* caption) {
   machine.messageBoxes.emplace_back(text, caption);

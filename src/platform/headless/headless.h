@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -36,6 +37,7 @@ struct Machine {
   float soundVersion = 3.2f;
   Failures fail;
   std::string baseDirectory = ".";  // where relative file names start before start-up moves
+  std::ostream* standardError = nullptr;  // where the program's standard error goes (null: stderr)
 
   // ---- the machine's state
   uint32_t clock = 100000;

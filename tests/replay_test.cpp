@@ -1,0 +1,150 @@
+// The replay tool's contract: script checking, the state line, the final line, screenshots.
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <regex>
+#include <string>
+
+#include "support/fixture.h"
+
+namespace {
+
+using testsupport::replay;
+
+std::string fixtureDir() { return testsupport::makeFixtureData(); }
+
+TEST(ReplayScript, MalformedLinesStopEverythingWithStatusTwo) {
+  struct Case { const char* name; const char* script; int line; };
+  const Case cases[] = {
+      {"unknown command", "step\nfly 3\n", 2},
+      {"missing number", "tick\nmouse 3\n", 2},
+      {"not a number", "ticks x\n", 1},
+      {"odd pitch", "pitch 2049\nstep\n", 1},
+      {"narrow pitch", "pitch 1024\n", 1},
+      {"clock beyond 32 bits", "clock 4294967296\n", 1},
+      {"set-up after the first step", "step\n# fine\n\nlayout 555\n", 4},
+      {"unknown failure", "fail everything\n", 1},
+      {"bad layout", "layout 444\n", 1},
+      {"button without state", "left\n", 1},
+      {"sound version not a number", "sound-version three\n", 1},
+  };
+  for (const Case& c : cases) {
+    const auto run = replay(c.script, fixtureDir());
+    EXPECT_EQ(run.status, 2) << c.name;
+    EXPECT_TRUE(run.lines.empty()) << c.name << ": nothing runs";
+    EXPECT_NE(run.err.find("line " + std::to_string(c.line)), std::string::npos)
+        << c.name << ": " << run.err;
+  }
+}
+
+TEST(ReplayScript, ScriptRunningOutShutsDownWithExitNull) {
+  const auto run = replay("# a comment\n\nticks 3\n", fixtureDir());
+  EXPECT_EQ(run.status, 0);
+  ASSERT_EQ(run.lines.size(), 1u);
+  EXPECT_EQ(run.lines[0], R"({"exit":null,"stdout":[],"debug":[],"messageBoxes":[]})");
+}
+
+TEST(ReplayScript, EscapeEndsTheRunAndTheRestIsNotRead) {
+  const auto run = replay("tick\nescape\nstep\ndump\n", fixtureDir());
+  EXPECT_EQ(run.status, 0);
+  ASSERT_EQ(run.lines.size(), 1u);
+  EXPECT_EQ(run.lines[0], R"({"exit":0,"stdout":[],"debug":[],"messageBoxes":[]})");
+}
+
+TEST(ReplayScript, FailedStartUpReportsItsDebugText) {
+  const auto run = replay("fail display-cooperative\nstep\ndump\n", fixtureDir());
+  EXPECT_EQ(run.status, 0);
+  ASSERT_EQ(run.lines.size(), 1u);
+  EXPECT_EQ(run.lines[0],
+            R"({"exit":0,"stdout":[],"debug":["Couldn't set cooperative level.\n"],"messageBoxes":[]})");
+}
+
+TEST(ReplayScript, MissingPictureEndsWithStatusOne) {
+  const auto empty = std::filesystem::temp_directory_path() / "zolbax-no-data";
+  std::filesystem::create_directories(empty);
+  const auto run = replay("step\n", empty.string());
+  EXPECT_EQ(run.status, 1);
+  ASSERT_EQ(run.lines.size(), 1u);
+  EXPECT_EQ(run.lines[0].rfind(R"({"exit":1,)", 0), 0u) << run.lines[0];
+  EXPECT_NE(run.err.find("pix.pcx"), std::string::npos) << run.err;
+}
+
+TEST(ReplayState, DumpHasExactlyTheContractKeys) {
+  const auto run = replay("clock 5000\nstep\ndump\n", fixtureDir());
+  ASSERT_GE(run.lines.size(), 1u);
+  const std::string& line = run.lines[0];
+  std::vector<std::string> keys;
+  const std::regex key(R"re("([A-Za-z]+)":)re");
+  for (auto it = std::sregex_iterator(line.begin(), line.end(), key); it != std::sregex_iterator(); ++it) {
+    keys.push_back((*it)[1]);
+  }
+  const std::vector<std::string> expected = {
+      "tick", "clock", "cursorX", "cursorY", "clickPending", "leftHeld", "rightButtonDown",
+      "colourDepth", "gameRunning", "gameOver", "currentPlayer", "opponentMode", "turnDone",
+      "quitRequested", "screenDrawn", "boardCols", "boardRows", "boardLeft", "boardTop",
+      "owners", "marks", "selected", "selectionActive", "selectedCol", "selectedRow",
+      "marksShown", "pieces", "wins", "levels", "grows", "flips", "flipsActive",
+      "jumpInFlight", "jump", "scrollLine", "scrollCol", "penX", "penY", "lineDone",
+      "blinkCount", "rulesShown", "ballLit", "rng", "sounds", "music"};
+  EXPECT_EQ(keys, expected);
+  EXPECT_NE(line.find(R"("tick":1,"clock":5000,"cursorX":512,"cursorY":384)"), std::string::npos) << line;
+  EXPECT_NE(line.find(R"("colourDepth":16)"), std::string::npos);
+  EXPECT_NE(line.find(R"("boardCols":6,"boardRows":6,"boardLeft":405,"boardTop":195)"), std::string::npos);
+  EXPECT_NE(line.find(R"("owners":["000000","000000","000000","000000","000000","000000"])"), std::string::npos);
+  EXPECT_NE(line.find(R"("levels":[[13,2,2],[0,0,6]])"), std::string::npos);
+  EXPECT_NE(line.find(R"("rng":1)"), std::string::npos);
+}
+
+TEST(ReplayState, ClockMovesOnlyWhenTheScriptMovesIt) {
+  struct Case { const char* script; const char* expect; };
+  const Case cases[] = {
+      {"step\ndump\n", R"("tick":1,"clock":100000,)"},
+      {"step\nadvance 25\nstep\ndump\n", R"("tick":1,"clock":100025,)"},
+      {"step\nticks 4\ndump\n", R"("tick":5,"clock":100104,)"},
+      {"step\narrow 7\ntick\ndump\n", R"("tick":2,"clock":100033,)"},
+      {"step\narrow 7\nadvance 1\nstep\ndump\n", R"("tick":1,"clock":100001,)"},
+      {"layout 555\nstep\ndump\n", R"("tick":1,"clock":100000,)"},
+  };
+  for (const Case& c : cases) {
+    const auto run = replay(c.script, fixtureDir());
+    ASSERT_GE(run.lines.size(), 1u) << c.script;
+    EXPECT_NE(run.lines[0].find(c.expect), std::string::npos) << c.script << "\n" << run.lines[0];
+  }
+}
+
+TEST(ReplayState, MouseCommandsMoveTheCursorAndClick) {
+  const auto run = replay("step\nmoveto 100 700\ntick\ndump\nmouse 5000 5000\ntick\ndump\n"
+                          "left down\ntick\ndump\nleft up\ntick\ndump\nclick 20 30\ndump\n",
+                          fixtureDir());
+  ASSERT_GE(run.lines.size(), 5u);
+  EXPECT_NE(run.lines[0].find(R"("cursorX":100,"cursorY":700,"clickPending":0,"leftHeld":0)"), std::string::npos);
+  EXPECT_NE(run.lines[1].find(R"("cursorX":1014,"cursorY":758,)"), std::string::npos) << "clamped";
+  EXPECT_NE(run.lines[2].find(R"("leftHeld":1)"), std::string::npos);
+  // The click is seen inside the tick and forgotten at the end of the frame step.
+  EXPECT_NE(run.lines[3].find(R"("clickPending":0,"leftHeld":0)"), std::string::npos);
+  EXPECT_NE(run.lines[4].find(R"("cursorX":20,"cursorY":30,)"), std::string::npos);
+}
+
+TEST(ReplayScreenshot, WritesTheBackBufferAsAnRgbPng) {
+  const auto dir = std::filesystem::temp_directory_path() / "zolbax-shot-test";
+  std::filesystem::remove_all(dir);
+  const auto path = dir / "deep" / "start.png";
+  const auto run = replay("step\nscreenshot " + path.string() + "\n", fixtureDir());
+  EXPECT_EQ(run.status, 0) << run.err;
+  std::FILE* f = std::fopen(path.string().c_str(), "rb");
+  ASSERT_NE(f, nullptr) << "missing folders are made";
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  png_init_io(png, f);
+  png_read_info(png, info);
+  EXPECT_EQ(png_get_image_width(png, info), 1024u);
+  EXPECT_EQ(png_get_image_height(png, info), 768u);
+  EXPECT_EQ(png_get_color_type(png, info), PNG_COLOR_TYPE_RGB);
+  EXPECT_EQ(png_get_bit_depth(png, info), 8);
+  png_destroy_read_struct(&png, &info, nullptr);
+  std::fclose(f);
+}
+
+}  // namespace

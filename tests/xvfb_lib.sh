@@ -1,0 +1,67 @@
+# Shared by the real-window tests: a private Xvfb screen and the real game in it.
+# Source it, then call start_xvfb, start_game, wait_for_window; cleanup runs on exit.
+
+XVFB_PID=""
+GAME_PID=""
+WORK_DIR="$(mktemp -d /tmp/zolbax-window.XXXXXX)"
+
+cleanup() {
+  [ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null
+  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$WORK_DIR"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+# Starts Xvfb with a 1024 x 768 screen on the first free display from 90 on.
+start_xvfb() {
+  local n=90
+  while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
+  Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >"$WORK_DIR/xvfb.log" 2>&1 &
+  XVFB_PID=$!
+  export DISPLAY=":$n"
+  for _ in $(seq 1 100); do
+    xdotool getdisplaygeometry >/dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  fail "Xvfb did not start: $(cat "$WORK_DIR/xvfb.log")"
+}
+
+# start_game BINARY DIR: runs the game from DIR (which holds data/); sound goes to a file.
+start_game() {
+  (cd "$2" && SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$WORK_DIR/audio.raw" exec "$1") \
+    >"$WORK_DIR/game.out" 2>"$WORK_DIR/game.err" &
+  GAME_PID=$!
+}
+
+# Waits until the game's window exists; prints its id.
+wait_for_window() {
+  local id=""
+  for _ in $(seq 1 100); do
+    id=$(xdotool search --name "DirectDraw Surfaces" 2>/dev/null | head -n 1)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended before showing its window: $(cat "$WORK_DIR/game.err")"
+    sleep 0.1
+  done
+  fail "no game window after 10 s"
+}
+
+# Waits up to $1 seconds for the game to end; prints its exit status.
+wait_for_exit() {
+  for _ in $(seq 1 $(( $1 * 10 ))); do
+    if ! kill -0 "$GAME_PID" 2>/dev/null; then
+      local status=0
+      wait "$GAME_PID" || status=$?
+      GAME_PID=""
+      echo "$status"
+      return 0
+    fi
+    sleep 0.1
+  done
+  echo "running"
+}
