@@ -31,6 +31,6 @@ fi
 
 xdotool windowfocus "$window" >/dev/null 2>&1
 xdotool key Escape
-status=$(wait_for_exit 10)
-[ "$status" = "0" ] || fail "exit status after Escape: $status; stderr: $(cat "$WORK_DIR/game.err")"
+wait_for_exit 10
+[ "$EXIT_STATUS" = "0" ] || fail "exit status after Escape: $EXIT_STATUS; stderr: $(cat "$WORK_DIR/game.err")"
 echo "PASS"

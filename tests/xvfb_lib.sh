@@ -51,17 +51,17 @@ wait_for_window() {
   fail "no game window after 10 s"
 }
 
-# Waits up to $1 seconds for the game to end; prints its exit status.
+# Waits up to $1 seconds for the game to end; sets EXIT_STATUS to its status, or "running".
+# (Call it directly, not in $(...): only this shell can collect the game's status.)
 wait_for_exit() {
+  EXIT_STATUS="running"
   for _ in $(seq 1 $(( $1 * 10 ))); do
     if ! kill -0 "$GAME_PID" 2>/dev/null; then
-      local status=0
-      wait "$GAME_PID" || status=$?
+      EXIT_STATUS=0
+      wait "$GAME_PID" || EXIT_STATUS=$?
       GAME_PID=""
-      echo "$status"
       return 0
     fi
     sleep 0.1
   done
-  echo "running"
 }

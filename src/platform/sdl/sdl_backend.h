@@ -9,7 +9,7 @@ namespace sdlbackend {
 struct FlipCounters {
   uint64_t flips = 0;         // displayFlip calls
   uint64_t presents = 0;      // flips that presented a picture
-  uint64_t rowsUploaded = 0;  // rows converted and uploaded to the texture
+  uint64_t rowsUploaded = 0;  // rows of the changed rectangles sent to the screen
 };
 FlipCounters flipCounters();
 

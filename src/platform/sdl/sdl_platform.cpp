@@ -20,10 +20,16 @@ struct Backend {
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
   SDL_Texture* texture = nullptr;
+  // On a screen of exactly 1024 x 768 the picture goes 1:1 into the window's own surface and
+  // only the changed rectangle is sent to the screen; otherwise a renderer scales it.
+  bool direct = false;
+  bool created = false;              // the flipping chain exists
   std::vector<uint16_t> backBuffer;  // what the game draws into
-  std::vector<uint16_t> shown;       // the picture last uploaded, to find changed rows
-  std::vector<uint32_t> staging;     // changed rows converted to 32 bits
-  uint32_t toArgb[65536];            // 5-6-5 pixel to ARGB8888
+  std::vector<uint16_t> shown;       // the picture last shown, to find what changed
+  std::vector<uint32_t> staging;     // changed rows converted for the texture
+  uint32_t toArgb[65536];            // 5-6-5 pixel to ARGB8888 (texture)
+  uint32_t toSurface[65536];         // 5-6-5 pixel to the window surface's format
+  SDL_Surface* surfaceMapped = nullptr;  // the window surface toSurface was made for
   bool locked = false;
   bool needPresent = true;           // the window must be painted again even if nothing changed
 
@@ -129,6 +135,9 @@ bool createWindow(const char*, const char* title) {
   std::atexit(SDL_Quit);
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  // At 1:1 the window's own surface goes straight to the X server (shared memory); SDL
+  // would otherwise route it through an OpenGL texture, which without a GPU costs far more.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   const Uint32 flags = SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN;
   s.window = SDL_CreateWindow(title, 0, 0, kWidth, kHeight, flags);
   return check(s.window != nullptr, "SDL_CreateWindow");
@@ -174,6 +183,11 @@ uint32_t clockMs() { return SDL_GetTicks(); }
 bool displayCreate() {
   Backend& s = b();
   if (s.window == nullptr) return false;
+  SDL_DisplayMode desktop;
+  const int index = SDL_GetWindowDisplayIndex(s.window);
+  s.direct = index >= 0 && SDL_GetDesktopDisplayMode(index, &desktop) == 0 && desktop.w == kWidth &&
+             desktop.h == kHeight && SDL_GetWindowSurface(s.window) != nullptr;
+  if (s.direct) return true;
   const Uint32 tries[] = {SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC,
                           SDL_RENDERER_ACCELERATED, SDL_RENDERER_SOFTWARE};
   for (Uint32 flags : tries) {
@@ -183,31 +197,40 @@ bool displayCreate() {
   return check(false, "SDL_CreateRenderer");
 }
 
-bool displaySetCooperative() { return b().renderer != nullptr; }
+bool displaySetCooperative() {
+  Backend& s = b();
+  return s.direct || s.renderer != nullptr;
+}
 
 bool displaySetMode(int width, int height, int bitsPerPixel) {
   Backend& s = b();
-  if (s.renderer == nullptr || bitsPerPixel != 16) return false;
+  if (bitsPerPixel != 16 || width != kWidth || height != kHeight) return false;
+  if (s.direct) return SDL_GetWindowSurface(s.window) != nullptr;
+  if (s.renderer == nullptr) return false;
   return check(SDL_RenderSetLogicalSize(s.renderer, width, height) == 0, "SDL_RenderSetLogicalSize");
 }
 
 bool displayCreatePrimary() {
   Backend& s = b();
-  s.texture = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                kWidth, kHeight);
-  if (!check(s.texture != nullptr, "SDL_CreateTexture")) return false;
+  if (!s.direct) {
+    s.texture = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                  kWidth, kHeight);
+    if (!check(s.texture != nullptr, "SDL_CreateTexture")) return false;
+    s.staging.assign(static_cast<size_t>(kWidth) * kHeight, 0);
+  }
   s.backBuffer.assign(static_cast<size_t>(kWidth) * kHeight, 0);
-  s.shown.assign(static_cast<size_t>(kWidth) * kHeight, 0xFFFF);  // forces a first full upload
-  s.staging.assign(static_cast<size_t>(kWidth) * kHeight, 0);
+  s.shown.assign(static_cast<size_t>(kWidth) * kHeight, 0);
   buildColourTable(s);
+  s.created = true;
+  s.needPresent = true;
   return true;
 }
 
-bool displayGetBackBuffer() { return b().texture != nullptr; }
+bool displayGetBackBuffer() { return b().created; }
 
 bool displayLock(LockedSurface& out) {
   Backend& s = b();
-  if (s.texture == nullptr || s.locked) return false;
+  if (!s.created || s.locked) return false;
   s.locked = true;
   out.pixels = s.backBuffer.data();
   out.pitch = kWidth * 2;
@@ -224,30 +247,83 @@ bool displayUnlock() {
   return true;
 }
 
-bool displayFlip() {
-  Backend& s = b();
-  if (s.texture == nullptr || s.locked) return false;
-  // Only the rows that changed since the last flip are converted and uploaded, and the
-  // screen is presented only when something changed or the window needs painting.
-  int first = -1, last = -1;
+namespace {
+
+// The rectangle of the back buffer that differs from what was last shown; `shown` is brought
+// up to date. Empty (w == 0) when nothing changed.
+SDL_Rect takeChanges(Backend& s) {
+  int top = -1, bottom = -1, left = kWidth, right = -1;
   for (int y = 0; y < kHeight; ++y) {
-    const size_t at = static_cast<size_t>(y) * kWidth;
-    if (std::memcmp(&s.backBuffer[at], &s.shown[at], kWidth * 2) != 0) {
-      if (first < 0) first = y;
-      last = y;
-      std::memcpy(&s.shown[at], &s.backBuffer[at], kWidth * 2);
-      const uint16_t* src = &s.backBuffer[at];
-      uint32_t* dst = &s.staging[at];
-      for (int x = 0; x < kWidth; ++x) dst[x] = s.toArgb[src[x]];
+    uint16_t* now = &s.backBuffer[static_cast<size_t>(y) * kWidth];
+    uint16_t* was = &s.shown[static_cast<size_t>(y) * kWidth];
+    if (std::memcmp(now, was, kWidth * 2) == 0) continue;
+    if (top < 0) top = y;
+    bottom = y;
+    int l = 0, r = kWidth - 1;
+    while (now[l] == was[l]) ++l;
+    while (now[r] == was[r]) --r;
+    if (l < left) left = l;
+    if (r > right) right = r;
+    std::memcpy(was + l, now + l, static_cast<size_t>(r - l + 1) * 2);
+  }
+  if (top < 0) return SDL_Rect{0, 0, 0, 0};
+  return SDL_Rect{left, top, right - left + 1, bottom - top + 1};
+}
+
+// Writes a rectangle of the shown picture into the window surface.
+void paintSurface(Backend& s, SDL_Surface* surface, const SDL_Rect& r) {
+  if (s.surfaceMapped != surface) {
+    for (uint32_t p = 0; p < 65536; ++p) {
+      const uint32_t argb = s.toArgb[p];
+      s.toSurface[p] = SDL_MapRGB(surface->format, (argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF);
+    }
+    s.surfaceMapped = surface;
+  }
+  if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+  const int bytes = surface->format->BytesPerPixel;
+  for (int y = r.y; y < r.y + r.h; ++y) {
+    const uint16_t* src = &s.shown[static_cast<size_t>(y) * kWidth];
+    uint8_t* row = static_cast<uint8_t*>(surface->pixels) + static_cast<size_t>(y) * surface->pitch;
+    if (bytes == 4) {
+      uint32_t* dst = reinterpret_cast<uint32_t*>(row);
+      for (int x = r.x; x < r.x + r.w; ++x) dst[x] = s.toSurface[src[x]];
+    } else if (bytes == 2) {
+      uint16_t* dst = reinterpret_cast<uint16_t*>(row);
+      for (int x = r.x; x < r.x + r.w; ++x) dst[x] = static_cast<uint16_t>(s.toSurface[src[x]]);
     }
   }
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+}
+
+}  // namespace
+
+bool displayFlip() {
+  Backend& s = b();
+  if (!s.created || s.locked) return false;
   ++counters.flips;
-  if (first >= 0) {
-    const SDL_Rect band{0, first, kWidth, last - first + 1};
-    check(SDL_UpdateTexture(s.texture, &band, &s.staging[static_cast<size_t>(first) * kWidth],
-                            kWidth * 4) == 0,
-          "SDL_UpdateTexture");
-    counters.rowsUploaded += static_cast<uint64_t>(last - first + 1);
+  SDL_Rect changed = takeChanges(s);
+  if (changed.w > 0) counters.rowsUploaded += static_cast<uint64_t>(changed.h);
+
+  if (s.direct) {
+    SDL_Surface* surface = SDL_GetWindowSurface(s.window);
+    if (surface == nullptr || surface->w < kWidth || surface->h < kHeight) return false;
+    // A new or exposed surface gets the whole picture; otherwise only what changed.
+    if (s.needPresent || surface != s.surfaceMapped) changed = SDL_Rect{0, 0, kWidth, kHeight};
+    s.needPresent = false;
+    if (changed.w == 0) return true;
+    paintSurface(s, surface, changed);
+    ++counters.presents;
+    return check(SDL_UpdateWindowSurfaceRects(s.window, &changed, 1) == 0, "SDL_UpdateWindowSurfaceRects");
+  }
+
+  if (changed.w > 0) {
+    for (int y = changed.y; y < changed.y + changed.h; ++y) {
+      const uint16_t* src = &s.shown[static_cast<size_t>(y) * kWidth];
+      uint32_t* dst = &s.staging[static_cast<size_t>(y) * kWidth];
+      for (int x = changed.x; x < changed.x + changed.w; ++x) dst[x] = s.toArgb[src[x]];
+    }
+    const uint32_t* first = &s.staging[static_cast<size_t>(changed.y) * kWidth + changed.x];
+    check(SDL_UpdateTexture(s.texture, &changed, first, kWidth * 4) == 0, "SDL_UpdateTexture");
     s.needPresent = true;
   }
   if (!s.needPresent) return true;
@@ -264,12 +340,14 @@ void displayReleasePrimary() {
   Backend& s = b();
   if (s.texture) SDL_DestroyTexture(s.texture);
   s.texture = nullptr;
+  s.created = false;
 }
 
 void displayReleaseObject() {
   Backend& s = b();
   if (s.renderer) SDL_DestroyRenderer(s.renderer);
   s.renderer = nullptr;
+  s.direct = false;
 }
 
 // ---- mouse and keyboard ---------------------------------------------------------

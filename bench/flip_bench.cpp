@@ -1,0 +1,68 @@
+// What a flip of the SDL backend costs: a whole new picture, a cursor-sized change, and no
+// change at all. Needs an X display (run under Xvfb with a 1024 x 768 screen).
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/platform.h"
+#include "platform/sdl/sdl_backend.h"
+
+namespace {
+
+bool ready = false;
+platform::LockedSurface surface;
+
+bool setUp() {
+  if (ready) return true;
+  if (std::getenv("DISPLAY") == nullptr) return false;
+  ready = platform::createWindow("Surface", "DirectDraw Surfaces") && (platform::showWindow(), true) &&
+          platform::displayCreate() && platform::displaySetCooperative() &&
+          platform::displaySetMode(1024, 768, 16) && platform::displayCreatePrimary() &&
+          platform::displayGetBackBuffer();
+  return ready;
+}
+
+// Draws into rows [top, top + rows) a pattern that differs from the one before.
+void scribble(int top, int rows, int width, uint16_t seed) {
+  platform::displayLock(surface);
+  for (int y = top; y < top + rows; ++y) {
+    uint16_t* row = reinterpret_cast<uint16_t*>(reinterpret_cast<uint8_t*>(surface.pixels) + y * surface.pitch);
+    for (int x = 0; x < width; ++x) row[x] = static_cast<uint16_t>(seed + x * 31 + y * 7);
+  }
+  platform::displayUnlock();
+}
+
+void BM_FlipWholeScreenChanged(benchmark::State& state) {
+  if (!setUp()) return state.SkipWithError("no X display");
+  uint16_t seed = 0;
+  for (auto _ : state) {
+    scribble(0, 768, 1024, seed++);
+    platform::displayFlip();
+  }
+}
+BENCHMARK(BM_FlipWholeScreenChanged)->Unit(benchmark::kMillisecond);
+
+void BM_FlipCursorSizedChange(benchmark::State& state) {
+  if (!setUp()) return state.SkipWithError("no X display");
+  uint16_t seed = 0;
+  for (auto _ : state) {
+    scribble(300, 44, 70, seed++);
+    platform::displayFlip();
+  }
+}
+BENCHMARK(BM_FlipCursorSizedChange)->Unit(benchmark::kMillisecond);
+
+void BM_FlipNothingChanged(benchmark::State& state) {
+  if (!setUp()) return state.SkipWithError("no X display");
+  scribble(0, 768, 1024, 1);
+  platform::displayFlip();
+  for (auto _ : state) platform::displayFlip();
+  const auto counters = sdlbackend::flipCounters();
+  state.counters["presents"] = static_cast<double>(counters.presents);
+}
+BENCHMARK(BM_FlipNothingChanged)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,218 @@
+// The SDL backend's sound: SDL2_mixer at 44,100 Hz, 16-bit stereo, with the requested number
+// of channels. Error codes follow the sound library the game was written for (see
+// soundErrorText): 1 already started, 2 not started, 3 output device, 9 file not found,
+// 10 unknown format, 11 error loading, 15 invalid parameter, 18 no channel.
+// No callbacks run on the audio thread; every call here is made from the main thread.
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <cstdio>
+#include <sys/stat.h>
+
+#include "platform/platform.h"
+
+namespace {
+
+constexpr int kErrNone = 0;
+constexpr int kErrAlreadyStarted = 1;
+constexpr int kErrNotStarted = 2;
+constexpr int kErrOutputDevice = 3;
+constexpr int kErrFileNotFound = 9;
+constexpr int kErrFileFormat = 10;
+constexpr int kErrLoading = 11;
+constexpr int kErrInvalidParameter = 15;
+constexpr int kErrNoChannel = 18;
+
+constexpr int kMaxSongs = 4;
+constexpr int kMaxSamples = 64;
+constexpr int kChunkFrames = 1024;  // about 23 ms of latency at 44,100 Hz
+
+struct Mixer {
+  bool audioSubsystem = false;
+  bool open = false;
+  int lastError = kErrNone;
+  Mix_Music* songs[kMaxSongs] = {};    // handle h is songs[h - 1]
+  Mix_Chunk* samples[kMaxSamples] = {};  // handle h is samples[h - 1]
+};
+Mixer mixer;
+
+void report(const char* what) {
+  std::fprintf(stderr, "zolbax: %s failed: %s\n", what, SDL_GetError());
+}
+
+bool fileExists(const char* name) {
+  struct stat st;
+  return stat(name, &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// Why a file did not load: missing, or present but not something the mixer reads.
+int loadError(const char* fileName) {
+  if (!fileExists(fileName)) return kErrFileNotFound;
+  std::FILE* f = std::fopen(fileName, "rb");
+  if (f == nullptr) return kErrLoading;
+  std::fclose(f);
+  return kErrFileFormat;
+}
+
+Mix_Music* song(platform::SongHandle h) {
+  return h >= 1 && h <= kMaxSongs ? mixer.songs[h - 1] : nullptr;
+}
+Mix_Chunk* sample(platform::SampleHandle h) {
+  return h >= 1 && h <= kMaxSamples ? mixer.samples[h - 1] : nullptr;
+}
+
+}  // namespace
+
+namespace platform {
+
+// The game checks for the library interface it was written against. The mixer is the
+// right one as long as it is the SDL2_mixer this program was built for (same major
+// version); otherwise its own version is reported, which the game refuses.
+float soundGetVersion() {
+  const SDL_version* linked = Mix_Linked_Version();
+  if (linked != nullptr && linked->major == SDL_MIXER_MAJOR_VERSION) return 3.2f;
+  if (linked == nullptr) return 0.0f;
+  return static_cast<float>(linked->major) + static_cast<float>(linked->minor) / 10.0f;
+}
+
+bool soundInit(int mixRate, int channels, int /*flags*/) {
+  if (mixer.open) {
+    mixer.lastError = kErrAlreadyStarted;
+    return false;
+  }
+  if (mixRate <= 0 || channels <= 0) {
+    mixer.lastError = kErrInvalidParameter;
+    return false;
+  }
+  if (!mixer.audioSubsystem) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+      report("SDL_InitSubSystem(audio)");
+      mixer.lastError = kErrOutputDevice;
+      return false;
+    }
+    mixer.audioSubsystem = true;
+  }
+  // The module decoder is loaded here so that a missing one shows at start-up; without it
+  // the music simply fails to load later.
+  if ((Mix_Init(MIX_INIT_MOD) & MIX_INIT_MOD) == 0) report("Mix_Init(MOD)");
+  if (Mix_OpenAudio(mixRate, AUDIO_S16SYS, 2, kChunkFrames) != 0) {
+    report("Mix_OpenAudio");
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    mixer.audioSubsystem = false;
+    mixer.lastError = kErrOutputDevice;
+    return false;
+  }
+  if (Mix_AllocateChannels(channels) != channels) report("Mix_AllocateChannels");
+  mixer.open = true;
+  mixer.lastError = kErrNone;
+  return true;
+}
+
+int soundGetError() { return mixer.lastError; }
+
+SongHandle musicLoad(const char* fileName) {
+  if (!mixer.open) {
+    mixer.lastError = kErrNotStarted;
+    return 0;
+  }
+  for (int i = 0; i < kMaxSongs; ++i) {
+    if (mixer.songs[i] != nullptr) continue;
+    Mix_Music* music = Mix_LoadMUS(fileName);
+    if (music == nullptr) {
+      report("Mix_LoadMUS");
+      mixer.lastError = loadError(fileName);
+      return 0;
+    }
+    mixer.songs[i] = music;
+    return i + 1;
+  }
+  mixer.lastError = kErrInvalidParameter;
+  return 0;
+}
+
+SampleHandle sampleLoad(int index, const char* fileName, int /*mode*/) {
+  if (!mixer.open) {
+    mixer.lastError = kErrNotStarted;
+    return 0;
+  }
+  int slot = index;
+  if (index == -1) {
+    slot = 0;
+    while (slot < kMaxSamples && mixer.samples[slot] != nullptr) ++slot;
+  }
+  if (slot < 0 || slot >= kMaxSamples) {
+    mixer.lastError = kErrInvalidParameter;
+    return 0;
+  }
+  Mix_Chunk* chunk = Mix_LoadWAV(fileName);
+  if (chunk == nullptr) {
+    report("Mix_LoadWAV");
+    mixer.lastError = loadError(fileName);
+    return 0;
+  }
+  if (mixer.samples[slot] != nullptr) {
+    Mix_HaltChannel(-1);  // a slot loaded again: nothing may still play the old sound
+    Mix_FreeChunk(mixer.samples[slot]);
+  }
+  mixer.samples[slot] = chunk;
+  return slot + 1;
+}
+
+bool musicPlay(SongHandle h) {
+  Mix_Music* music = song(h);
+  if (!mixer.open || music == nullptr) {
+    mixer.lastError = mixer.open ? kErrInvalidParameter : kErrNotStarted;
+    return false;
+  }
+  // -1: over and over; the mixer starts the module again from its first order.
+  if (Mix_PlayMusic(music, -1) != 0) {
+    report("Mix_PlayMusic");
+    mixer.lastError = kErrInvalidParameter;
+    return false;
+  }
+  return true;
+}
+
+int samplePlay(int channel, SampleHandle h) {
+  Mix_Chunk* chunk = sample(h);
+  if (!mixer.open || chunk == nullptr) {
+    mixer.lastError = mixer.open ? kErrInvalidParameter : kErrNotStarted;
+    return -1;
+  }
+  // With every channel busy the sample is simply not heard.
+  const int used = Mix_PlayChannel(channel, chunk, 0);
+  if (used < 0) mixer.lastError = kErrNoChannel;
+  return used;
+}
+
+void musicFree(SongHandle h) {
+  Mix_Music* music = song(h);
+  if (music == nullptr) return;
+  Mix_FreeMusic(music);  // halts it first if it is playing
+  mixer.songs[h - 1] = nullptr;
+}
+
+void soundClose() {
+  if (mixer.open) {
+    Mix_HaltChannel(-1);
+    Mix_HaltMusic();
+    for (Mix_Chunk*& chunk : mixer.samples) {
+      if (chunk != nullptr) Mix_FreeChunk(chunk);
+      chunk = nullptr;
+    }
+    for (Mix_Music*& music : mixer.songs) {
+      if (music != nullptr) Mix_FreeMusic(music);
+      music = nullptr;
+    }
+    Mix_CloseAudio();
+    Mix_Quit();
+    mixer.open = false;
+  }
+  if (mixer.audioSubsystem) {
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    mixer.audioSubsystem = false;
+  }
+}
+
+}  // namespace platform
