@@ -120,7 +120,7 @@ SongHandle musicLoad(const char* fileName) {
     if (mixer.songs[i] != nullptr) continue;
     Mix_Music* music = Mix_LoadMUS(fileName);
     if (music == nullptr) {
-      report("Mix_LoadMUS");
+      // Not reported here: the game warns once, naming the file and the reason.
       mixer.lastError = loadError(fileName);
       return 0;
     }
@@ -147,7 +147,6 @@ SampleHandle sampleLoad(int index, const char* fileName, int /*mode*/) {
   }
   Mix_Chunk* chunk = Mix_LoadWAV(fileName);
   if (chunk == nullptr) {
-    report("Mix_LoadWAV");
     mixer.lastError = loadError(fileName);
     return 0;
   }

@@ -1,0 +1,240 @@
+// The sound's start (version check, library start, music and samples), the effects,
+// missing files and the shutdown, on the headless backend.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "io/sound.h"
+#include "support/fixture.h"
+
+using headless::machine;
+using testsupport::ProgramTest;
+
+namespace {
+
+const char* const kWrongVersionText =
+    "Error : You are using the wrong DLL version!  You should be using FMOD 3.20\n";
+
+// Runs startSound from the forged data directory; the exit status if it ended the program.
+std::optional<int> startSoundInData() {
+  EXPECT_TRUE(platform::changeDirectory("data"));
+  try {
+    startSound();
+  } catch (const headless::ProcessExit& exit) {
+    return exit.status;
+  }
+  return std::nullopt;
+}
+
+std::string joined(const std::vector<std::string>& writes) {
+  std::string all;
+  for (const std::string& w : writes) all += w;
+  return all;
+}
+
+using SoundTest = ProgramTest;
+
+// ---- the version check ------------------------------------------------------------
+
+struct VersionCase {
+  const char* name;
+  float version;
+  bool accepted;
+};
+const VersionCase kVersions[] = {
+    {"exactly 3.2", 3.2f, true},
+    {"3.21 is too new", 3.21f, false},
+    {"3.19 is too old", 3.19f, false},
+    {"next float above 3.2", 3.2000003f, false},
+    {"no library", 0.0f, false},
+};
+
+TEST_F(SoundTest, OnlyVersionThreePointTwoIsAccepted) {
+  for (const VersionCase& c : kVersions) {
+    testsupport::resetAll();
+    machine.soundVersion = c.version;
+    const std::optional<int> ended = startSoundInData();
+    if (c.accepted) {
+      EXPECT_FALSE(ended.has_value()) << c.name;
+      EXPECT_TRUE(machine.stdoutWrites.empty()) << c.name;
+      EXPECT_TRUE(machine.soundRunning) << c.name;
+    } else {
+      ASSERT_TRUE(ended.has_value()) << c.name;
+      EXPECT_EQ(*ended, 1) << c.name;
+      EXPECT_EQ(machine.stdoutWrites, std::vector<std::string>{kWrongVersionText}) << c.name;
+      // Refused before the library is started or anything is loaded.
+      EXPECT_FALSE(machine.soundRunning) << c.name;
+      EXPECT_TRUE(machine.songFiles.empty()) << c.name;
+      EXPECT_TRUE(machine.sampleFiles.empty()) << c.name;
+    }
+  }
+}
+
+TEST_F(SoundTest, WrongVersionEndsTheWholeStartUpWithStatusOne) {
+  machine.soundVersion = 3.21f;
+  EXPECT_EQ(testsupport::startUp(), std::optional<int>(1));
+  EXPECT_EQ(joined(machine.stdoutWrites), kWrongVersionText);
+}
+
+// ---- the library's start ------------------------------------------------------------
+
+struct InitFailureCase {
+  int code;
+  const char* line;
+};
+const InitFailureCase kInitFailures[] = {
+    {3, "Error initializing output device.\n"},
+    {4, "The output device is already in use and cannot be reused.\n"},
+    {12, "Not enough memory \n"},
+    {20, "Unknown error\n"},
+    {-1, "Unknown error\n"},
+};
+
+TEST_F(SoundTest, LibraryThatCannotStartPrintsItsErrorAndEndsWithStatusOne) {
+  for (const InitFailureCase& c : kInitFailures) {
+    testsupport::resetAll();
+    machine.fail.soundInit = true;
+    machine.fail.soundInitError = c.code;
+    const std::optional<int> ended = startSoundInData();
+    ASSERT_TRUE(ended.has_value()) << c.code;
+    EXPECT_EQ(*ended, 1) << c.code;
+    EXPECT_EQ(machine.stdoutWrites, std::vector<std::string>{c.line}) << c.code;
+    EXPECT_TRUE(machine.songFiles.empty()) << c.code;
+    EXPECT_FALSE(machine.musicPlaying) << c.code;
+  }
+}
+
+struct ErrorTextCase {
+  int code;
+  const char* text;
+};
+const ErrorTextCase kErrorTexts[] = {
+    {0, "No errors"},
+    {1, "Cannot call this command after FSOUND_Init.  Call FSOUND_Close first."},
+    {3, "Error initializing output device."},
+    {9, "File not found"},
+    {12, "Not enough memory "},  // the library's text ends in a blank
+    {19, "Recording not supported on this device"},
+    {20, "Unknown error"},
+    {-1, "Unknown error"},
+    {-2147483647 - 1, "Unknown error"},
+    {2147483647, "Unknown error"},
+};
+
+TEST(SoundErrorText, KnownCodesAndEverythingElse) {
+  for (const ErrorTextCase& c : kErrorTexts) EXPECT_STREQ(soundErrorText(c.code), c.text) << c.code;
+}
+
+TEST(SoundErrorText, EveryCodeBelowTwentyHasItsOwnText) {
+  for (int a = 0; a < 20; ++a) {
+    EXPECT_STRNE(soundErrorText(a), "Unknown error") << a;
+    for (int b = a + 1; b < 20; ++b) EXPECT_STRNE(soundErrorText(a), soundErrorText(b)) << a << " " << b;
+  }
+}
+
+// ---- music and samples --------------------------------------------------------------
+
+TEST_F(SoundTest, StartLoadsTheMusicAndTheFiveSamplesAndPlaysTheMusic) {
+  ASSERT_FALSE(startSoundInData().has_value());
+  EXPECT_EQ(machine.songFiles, std::vector<std::string>{"Philosop.xm"});
+  EXPECT_EQ(machine.sampleFiles,
+            (std::vector<std::string>{"w1.zub", "w2.zub", "w3.zub", "w4.zub", "w5.zub"}));
+  EXPECT_TRUE(machine.musicPlaying);
+  EXPECT_NE(soundBank.music, 0);
+  EXPECT_TRUE(machine.sounds.empty()) << "no effect sounds at start";
+}
+
+TEST_F(SoundTest, FullStartUpEndsWithTheMusicPlaying) {
+  ASSERT_FALSE(testsupport::startUp().has_value());
+  EXPECT_TRUE(machine.musicPlaying);
+  EXPECT_EQ(machine.sampleFiles.size(), 5u);
+}
+
+struct EffectCase {
+  platform::SampleHandle SoundBank::*handle;
+  const char* name;
+};
+const EffectCase kEffects[] = {
+    {&SoundBank::sndClick, "click"}, {&SoundBank::sndClone, "clone"}, {&SoundBank::sndJump, "jump"},
+    {&SoundBank::sndFlip, "flip"},   {&SoundBank::sndResult, "result"},
+};
+
+TEST_F(SoundTest, EachEffectStartsItsOwnSample) {
+  ASSERT_FALSE(startSoundInData().has_value());
+  for (const EffectCase& c : kEffects) {
+    machine.sounds.clear();
+    playEffect(soundBank.*c.handle);
+    EXPECT_EQ(machine.sounds, std::vector<std::string>{c.name});
+  }
+}
+
+TEST_F(SoundTest, RepeatedEffectsEachStartAgain) {
+  ASSERT_FALSE(startSoundInData().has_value());
+  playEffect(soundBank.sndJump);
+  for (int i = 0; i < 3; ++i) playEffect(soundBank.sndFlip);
+  EXPECT_EQ(machine.sounds, (std::vector<std::string>{"jump", "flip", "flip", "flip"}));
+  EXPECT_TRUE(machine.musicPlaying) << "effects leave the music alone";
+}
+
+// A data directory with only some of the sound files, next to a data/ of its own.
+class MissingSoundFiles : public ProgramTest {
+ protected:
+  void SetUp() override {
+    ProgramTest::SetUp();
+    namespace fs = std::filesystem;
+    dir_ = fs::temp_directory_path() / ("zolbax-sound-" + std::to_string(::getpid()));
+    fs::create_directories(dir_ / "data");
+    for (const char* file : {"w1.zub", "w2.zub", "w4.zub", "w5.zub"}) {
+      fs::copy_file(fs::path(ZOLBAX_DATA_DIR) / file, dir_ / "data" / file,
+                    fs::copy_options::overwrite_existing);
+    }
+    machine.baseDirectory = dir_.string();
+    machine.standardError = &err_;
+  }
+  void TearDown() override {
+    machine.standardError = nullptr;
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+  std::filesystem::path dir_;
+  std::ostringstream err_;
+};
+
+TEST_F(MissingSoundFiles, GameRunsOnWithoutThemAfterOneWarningEach) {
+  ASSERT_FALSE(startSoundInData().has_value());
+  EXPECT_TRUE(machine.stdoutWrites.empty());
+  EXPECT_EQ(err_.str(),
+            "Warning: can't load \"Philosop.xm\" (File not found); playing on without music.\n"
+            "Warning: can't load \"w3.zub\" (File not found); playing on without the jump sound.\n");
+  EXPECT_EQ(soundBank.music, 0);
+  EXPECT_EQ(soundBank.sndJump, 0);
+  EXPECT_FALSE(machine.musicPlaying);
+
+  // The missing sound is silent, the others still play.
+  for (const EffectCase& c : kEffects) playEffect(soundBank.*c.handle);
+  EXPECT_EQ(machine.sounds, (std::vector<std::string>{"click", "clone", "flip", "result"}));
+
+  stopSound();
+  EXPECT_FALSE(machine.soundRunning);
+}
+
+// ---- shutdown -------------------------------------------------------------------------
+
+TEST_F(SoundTest, StopEndsTheMusicAndClosesTheLibrary) {
+  ASSERT_FALSE(startSoundInData().has_value());
+  ASSERT_TRUE(machine.musicPlaying);
+  stopSound();
+  EXPECT_FALSE(machine.musicPlaying);
+  EXPECT_FALSE(machine.soundRunning);
+  machine.sounds.clear();
+  playEffect(soundBank.sndClick);
+  EXPECT_TRUE(machine.sounds.empty()) << "nothing plays once the library is closed";
+}
+
+}  // namespace
