@@ -23,12 +23,12 @@ bool writeAudio(const std::string& dir) {
       {"w4.zub", makeFlip},  {"w5.zub", makeResult},
   };
   for (const Effect& e : effects) {
-    if (!writeBytes(dir + "/" + e.file, encodeWav(toPcm16(e.make()), kEffectRate))) return false;
+    if (!forge::writeFile(dir + "/" + e.file, encodeWav(toPcm16(e.make()), kEffectRate))) return false;
   }
   bool ok = true;
   const XmModule music = composeMusic(ok);
   if (!ok) return false;
-  return writeBytes(dir + "/Philosop.xm", encodeXm(music));
+  return forge::writeFile(dir + "/Philosop.xm", encodeXm(music));
 }
 
 }  // namespace forge

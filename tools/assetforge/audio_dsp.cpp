@@ -132,19 +132,4 @@ std::vector<uint8_t> encodeWav(const std::vector<int16_t>& pcm, int rate) {
   return b;
 }
 
-bool writeBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) {
-    std::fprintf(stderr, "assetforge: cannot write %s\n", path.c_str());
-    return false;
-  }
-  const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  const bool closed = std::fclose(f) == 0;
-  if (!ok || !closed) {
-    std::fprintf(stderr, "assetforge: cannot write %s\n", path.c_str());
-    return false;
-  }
-  return true;
-}
-
 }  // namespace forge::audio

@@ -46,7 +46,5 @@ double dbToLinear(double db);
 std::vector<int16_t> toPcm16(const std::vector<double>& s);
 // A RIFF WAVE file, 16-bit PCM mono.
 std::vector<uint8_t> encodeWav(const std::vector<int16_t>& pcm, int rate);
-// Writes the bytes; false (after a line on stderr) when the file can't be written.
-bool writeBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 
 }  // namespace forge::audio

@@ -7,6 +7,16 @@
 
 #include "forge.h"
 
+bool forge::writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (f != nullptr) {
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    if (std::fclose(f) == 0 && written) return true;
+  }
+  std::fprintf(stderr, "assetforge: cannot write %s\n", path.c_str());
+  return false;
+}
+
 int main(int argc, char** argv) {
   if (argc < 2) {
     std::fprintf(stderr, "usage: assetforge DATA_DIR [--contact-sheet PNG]\n");

@@ -3,6 +3,7 @@
 // 768-byte palette.
 #include <cstdio>
 
+#include "forge.h"
 #include "pictures.h"
 
 namespace forge::pic {
@@ -53,19 +54,7 @@ std::vector<uint8_t> encodePcx(const Picture& pic) {
 
 bool writePcx(const std::string& dir, const Picture& pic) {
   const std::string path = dir + "/" + pic.name;
-  const std::vector<uint8_t> bytes = encodePcx(pic);
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) {
-    std::fprintf(stderr, "assetforge: cannot write %s\n", path.c_str());
-    return false;
-  }
-  const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  const bool closed = std::fclose(f) == 0;
-  if (!ok || !closed) {
-    std::fprintf(stderr, "assetforge: cannot write %s\n", path.c_str());
-    return false;
-  }
-  return true;
+  return forge::writeFile(path, encodePcx(pic));
 }
 
 }  // namespace forge::pic
