@@ -5,10 +5,19 @@ XVFB_PID=""
 GAME_PID=""
 WORK_DIR="$(mktemp -d /tmp/zolbax-window.XXXXXX)"
 
+# The game goes first, while its X server still runs (a game that loses its server in the
+# middle of closing may never finish); one that doesn't end in 3 s is killed outright.
 cleanup() {
-  [ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null
-  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
-  wait 2>/dev/null
+  if [ -n "$GAME_PID" ]; then
+    kill "$GAME_PID" 2>/dev/null
+    for _ in $(seq 1 30); do kill -0 "$GAME_PID" 2>/dev/null || break; sleep 0.1; done
+    kill -9 "$GAME_PID" 2>/dev/null
+  fi
+  if [ -n "$XVFB_PID" ]; then
+    kill "$XVFB_PID" 2>/dev/null
+    for _ in $(seq 1 30); do kill -0 "$XVFB_PID" 2>/dev/null || break; sleep 0.1; done
+    kill -9 "$XVFB_PID" 2>/dev/null
+  fi
   rm -rf "$WORK_DIR"
 }
 trap cleanup EXIT

@@ -16,12 +16,15 @@ void resetCursor() {
 }
 
 void eraseCursor() {
-  for (int i = 0; i < kCursorWidth; ++i) {
-    for (int j = 0; j < kCursorHeight; ++j) {
+  // Only on-screen pixels are ever saved, so every entry that holds one names a pixel on
+  // the screen.
+  for (int j = 0; j < kCursorHeight; ++j) {
+    Pixel16* row = nullptr;
+    for (int i = 0; i < kCursorWidth; ++i) {
       const int32_t saved = cursor.cursorSave[i][j];
-      if (saved != kNothingSaved) {
-        screenAt(cursor.cursorSaveX + i, cursor.cursorSaveY + j) = static_cast<Pixel16>(saved);
-      }
+      if (saved == kNothingSaved) continue;
+      if (row == nullptr) row = screenRow(cursor.cursorSaveY + j) + cursor.cursorSaveX;
+      row[i] = static_cast<Pixel16>(saved);
     }
   }
 }
@@ -29,19 +32,30 @@ void eraseCursor() {
 void captureUnderCursor() {
   cursor.cursorSaveX = mouse.cursorX;
   cursor.cursorSaveY = mouse.cursorY;
+  // The part of the hand box that lies on the screen. The cursor never leaves the screen to
+  // the left or the top; the guard keeps a position set by other means from reading outside.
+  const int x0 = mouse.cursorX;
+  const int y0 = mouse.cursorY;
+  const int columns = x0 < 0 ? 0 : (kScreenWidth - x0 < kCursorWidth ? kScreenWidth - x0 : kCursorWidth);
+  const int rows = y0 < 0 ? 0 : (kScreenHeight - y0 < kCursorHeight ? kScreenHeight - y0 : kCursorHeight);
   const Picture& mask = pictures.handMaskImage;
-  for (int i = 0; i < kCursorWidth; ++i) {
-    for (int j = 0; j < kCursorHeight; ++j) {
-      const int x = mouse.cursorX + i;
-      const int y = mouse.cursorY + j;
-      const bool covered = mask.colours[mask.image.pixels[j * kCursorWidth + i]] != 0;
-      cursor.cursorSave[i][j] =
-          (x < kScreenWidth && y < kScreenHeight && covered) ? screenAt(x, y) : kNothingSaved;
+  for (int j = 0; j < kCursorHeight; ++j) {
+    if (j >= rows || columns <= 0) {
+      for (int i = 0; i < kCursorWidth; ++i) cursor.cursorSave[i][j] = kNothingSaved;
+      continue;
     }
+    const Pixel16* row = screenRow(y0 + j) + x0;
+    const uint8_t* maskRow = mask.image.pixels + j * kCursorWidth;
+    int i = 0;
+    for (; i < columns; ++i) {
+      cursor.cursorSave[i][j] = mask.colours[maskRow[i]] != 0 ? row[i] : kNothingSaved;
+    }
+    for (; i < kCursorWidth; ++i) cursor.cursorSave[i][j] = kNothingSaved;
   }
 }
 
 void drawCursor() {
+  // The old hand goes first, so that it is not saved along with what lies under the new one.
   eraseCursor();
   captureUnderCursor();
   const Picture& hand = pictures.handImage;
