@@ -57,9 +57,10 @@ void BM_FlipNothingChanged(benchmark::State& state) {
   if (!setUp()) return state.SkipWithError("no X display");
   scribble(0, 768, 1024, 1);
   platform::displayFlip();
+  const uint64_t before = sdlbackend::flipCounters().presents;
   for (auto _ : state) platform::displayFlip();
-  const auto counters = sdlbackend::flipCounters();
-  state.counters["presents"] = static_cast<double>(counters.presents);
+  // An unchanged picture is not sent to the screen again.
+  state.counters["presents"] = static_cast<double>(sdlbackend::flipCounters().presents - before);
 }
 BENCHMARK(BM_FlipNothingChanged)->Unit(benchmark::kMicrosecond);
 

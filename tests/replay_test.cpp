@@ -148,3 +148,17 @@ TEST(ReplayScreenshot, WritesTheBackBufferAsAnRgbPng) {
 }
 
 }  // namespace
+
+namespace {
+
+// Reads see the buttons as they are, not as they were between reads: a press and a release
+// that both fall between two reads give no click.
+TEST(ReplayMouse, PressAndReleaseBetweenTwoReadsGiveNoClick) {
+  const auto run = testsupport::replay("step\nleft down\nleft up\ntick\ndump\nleft down\ntick\nleft up\ntick\ndump\n");
+  ASSERT_GE(run.lines.size(), 2u);
+  EXPECT_NE(run.lines[0].find(R"("leftHeld":0)"), std::string::npos) << run.lines[0];
+  EXPECT_NE(run.lines[0].find(R"("sounds":[])"), std::string::npos) << run.lines[0];
+  EXPECT_NE(run.lines[1].find(R"("sounds":["click"])"), std::string::npos) << run.lines[1];
+}
+
+}  // namespace
