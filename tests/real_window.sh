@@ -29,8 +29,5 @@ else
   fail "no mixed audio was written"
 fi
 
-xdotool windowfocus "$window" >/dev/null 2>&1
-xdotool key Escape
-wait_for_exit 10
-[ "$EXIT_STATUS" = "0" ] || fail "exit status after Escape: $EXIT_STATUS; stderr: $(cat "$WORK_DIR/game.err")"
+escape_and_expect_status_zero "$window"
 echo "PASS"

@@ -196,9 +196,6 @@ settle s5 1004 748 20 20
 expect_same "the hand left a trace in the corner" s3 s5 1014 758 10 10
 echo "the corner is clean again"
 
-xdotool windowfocus "$window" >/dev/null 2>&1
-xdotool key Escape
-wait_for_exit 10
-[ "$EXIT_STATUS" = "0" ] || fail "exit status after Escape: $EXIT_STATUS; stderr: $(cat "$WORK_DIR/game.err")"
+escape_and_expect_status_zero "$window"
 echo "screenshots taken: $SHOT_N"
 echo "PASS"

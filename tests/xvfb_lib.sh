@@ -74,3 +74,11 @@ wait_for_exit() {
     sleep 0.1
   done
 }
+
+# Presses Escape in the game's window ($1) and fails unless the game ends with status 0.
+escape_and_expect_status_zero() {
+  xdotool windowfocus "$1" >/dev/null 2>&1
+  xdotool key Escape
+  wait_for_exit 10
+  [ "$EXIT_STATUS" = "0" ] || fail "exit status after Escape: $EXIT_STATUS; stderr: $(cat "$WORK_DIR/game.err")"
+}
