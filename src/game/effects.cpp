@@ -4,6 +4,7 @@
 #include "gfx/blit.h"
 #include "gfx/cursor.h"
 #include "gfx/pcx.h"
+#include "io/sound.h"
 
 EffectsState effects;
 
@@ -12,6 +13,33 @@ namespace {
 constexpr int kStoneSize = 70;
 constexpr int kGrowFrames = 5;
 constexpr int kZoomStripPitch = 350;
+constexpr int kStoneSheetPitch = 700;
+constexpr int kBackgroundPitch = 1024;
+constexpr int kRestoreSize = 50;
+constexpr int kJumpSteps = 20;
+constexpr int kSavedSize = 100;
+constexpr int kSavedMargin = 15;  // the saved area starts this far up and left of the stone
+
+int otherPlayer(int player) { return player == 1 ? 2 : 1; }
+
+void drawStoneFrame(const Picture& sheet, int32_t pitch, int32_t frameCol, int32_t frameRow,
+                    int32_t x, int32_t y, int32_t player) {
+  blitKeyed(frameCol * kStoneSize, frameRow * kStoneSize, kStoneSize, kStoneSize, x - 10, y - 10,
+            sheet.image.pixels, pictures.stoneColours[player], pitch, 0);
+}
+
+// Puts back every saved pixel of the flight's background; zero means nothing was saved.
+void restoreSavedPixels(bool forget) {
+  for (int i = 0; i < kSavedSize; ++i) {
+    for (int j = 0; j < kSavedSize; ++j) {
+      int32_t& saved = effects.savedPixels[i][j];
+      if (saved == 0) continue;
+      screenAt(effects.savedX + i - kSavedMargin, effects.savedY + j - kSavedMargin) =
+          static_cast<Pixel16>(saved);
+      if (forget) saved = 0;
+    }
+  }
+}
 
 }  // namespace
 
@@ -53,9 +81,97 @@ bool anyGrowActive() {
   return false;
 }
 
-// Conversions and jump flights come with the move rules.
-void queueFlip(int32_t, int32_t, int32_t) {}
-void flipTick() {}
-void convertNeighbours(int32_t, int32_t, int32_t) {}
-void jumpTick() {}
-void landJump(int32_t, int32_t, int32_t) {}
+void queueFlip(int32_t col, int32_t row, int32_t newOwner) {
+  for (FlipEffect& flip : effects.flips) {
+    if (flip.frames != 0) continue;
+    flip = FlipEffect{col, row, kGrowFrames, newOwner};
+    effects.flipsActive = 1;
+    return;
+  }
+}
+
+void flipTick() {
+  effects.flipsActive = 0;
+  const Picture& strip = pictures.growImage;
+  const Picture& bg = pictures.backgroundImage;
+  for (FlipEffect& flip : effects.flips) {
+    if (flip.frames <= 0) continue;
+    const Cell& cell = cellAt(flip.col, flip.row);
+    const int32_t oldOwner = otherPlayer(flip.newOwner);
+    eraseCursor();
+    blitKeyed(cell.x, cell.y, kRestoreSize, kRestoreSize, cell.x, cell.y, bg.image.pixels,
+              bg.colours, kBackgroundPitch, 0);
+    // The stone shrinks in the colours of the player who is losing it.
+    drawStoneFrame(strip, kZoomStripPitch, flip.frames - 1, 0, cell.x, cell.y, oldOwner);
+    captureUnderCursor();
+    flip.frames -= 1;
+    effects.flipsActive = 1;
+    if (flip.frames == 0) {
+      game.players[oldOwner].pieces -= 1;
+      queueGrow(flip.col, flip.row, flip.newOwner, 0);
+    }
+  }
+}
+
+void convertNeighbours(int32_t col, int32_t row, int32_t player) {
+  for (int dc = -1; dc <= 1; ++dc) {
+    for (int dr = -1; dr <= 1; ++dr) {
+      if (!inPlay(col + dc, row + dr)) continue;
+      const int32_t owner = cellAt(col + dc, row + dr).owner;
+      if (owner == player || owner == 0) continue;
+      queueFlip(col + dc, row + dr, player);
+      // Heard even when the flip table is full.
+      playEffect(soundBank.sndFlip);
+    }
+  }
+}
+
+void jumpTick() {
+  JumpFlight& jump = effects.jump;
+  const int32_t k = kJumpSteps - jump.steps;
+  int32_t frameCol = k;
+  int32_t frameRow = 0;
+  if (k >= 10) {
+    frameCol = 10 - jump.steps;
+    if (frameCol == 10) frameCol = 9;
+    frameRow = 1;
+  }
+  const Cell& source = cellAt(jump.fromCol, jump.fromRow);
+  const Cell& target = cellAt(jump.toCol, jump.toRow);
+  // Whole pixels per step: the division truncates before the multiplication.
+  const int32_t ox = (source.x - target.x) / kJumpSteps * k;
+  const int32_t oy = (source.y - target.y) / kJumpSteps * k;
+  const int32_t px = source.x - ox;
+  const int32_t py = source.y - oy;
+
+  eraseCursor();
+  if (jump.steps == -1) {
+    effects.jumpInFlight = 0;
+    restoreSavedPixels(true);
+    captureUnderCursor();
+    landJump(jump.toCol, jump.toRow, jump.player);
+    return;
+  }
+  restoreSavedPixels(false);
+  for (int i = 0; i < kSavedSize; ++i) {
+    for (int j = 0; j < kSavedSize; ++j) {
+      effects.savedPixels[i][j] = screenAt(px + i - kSavedMargin, py + j - kSavedMargin);
+    }
+  }
+  effects.savedX = px;
+  effects.savedY = py;
+  drawStoneFrame(pictures.stoneImage, kStoneSheetPitch, frameCol, frameRow, px, py, jump.player);
+  captureUnderCursor();
+  jump.steps -= 1;
+}
+
+void landJump(int32_t col, int32_t row, int32_t player) {
+  const Cell& cell = cellAt(col, row);
+  eraseCursor();
+  drawStoneFrame(pictures.stoneImage, kStoneSheetPitch, 0, 0, cell.x, cell.y, player);
+  captureUnderCursor();
+  game.players[player].pieces += 1;
+  cellAt(col, row).owner = player;
+  game.turnDone = 1;
+  convertNeighbours(col, row, player);
+}

@@ -1,9 +1,155 @@
 #include "game/moves.h"
 
-// Human move input comes with the move rules.
-void handleMoveInput() {}
-void handleBoardClick() {}
-void markTargets(int32_t, int32_t, int32_t, int32_t) {}
-void clearMarks() {}
-void commitClone(int32_t, int32_t) {}
-void startJump(int32_t, int32_t, int32_t, int32_t) {}
+#include "game/board.h"
+#include "game/effects.h"
+#include "gfx/blit.h"
+#include "gfx/cursor.h"
+#include "gfx/display.h"
+#include "gfx/pcx.h"
+#include "io/mouse.h"
+#include "io/sound.h"
+
+namespace {
+
+constexpr int kInterior = 55;
+constexpr int kHitSize = 55;  // the hit box runs from x to x + 55, both included
+constexpr int kRestoreSize = 50;
+constexpr int kBackgroundPitch = 1024;
+constexpr int kJumpSteps = 20;
+constexpr double kCloneBrightening = 1.6;
+constexpr double kJumpBrightening = 1.25;
+
+bool humanToMove() { return !(game.currentPlayer == 2 && game.opponentMode == 1); }
+
+bool cursorHits(const Cell& cell) {
+  return mouse.cursorX >= cell.x && mouse.cursorX <= cell.x + kHitSize && mouse.cursorY >= cell.y &&
+         mouse.cursorY <= cell.y + kHitSize;
+}
+
+uint16_t brighten(uint8_t channel, double factor) {
+  const double v = static_cast<double>(channel) * factor;
+  return v > 255.0 ? 255 : static_cast<uint16_t>(v);
+}
+
+// Copies a square-sized piece of the background picture to the same place on the screen.
+void restoreFromBackground(int32_t x, int32_t y, int32_t size) {
+  const Picture& bg = pictures.backgroundImage;
+  blitKeyed(x, y, size, size, x, y, bg.image.pixels, bg.colours, kBackgroundPitch, 0);
+}
+
+void selectStone(int32_t col, int32_t row) {
+  Cell& cell = cellAt(col, row);
+  cell.selected = 1;
+  game.selectedCol = col;
+  game.selectedRow = row;
+  game.selectionActive = 1;
+  for (int dc = -2; dc <= 2; ++dc) {
+    for (int dr = -2; dr <= 2; ++dr) {
+      if (inPlay(col + dc, row + dr) && cellAt(col + dc, row + dr).owner == 0) {
+        markTargets(col, row, dc, dr);
+      }
+    }
+  }
+  // A stone with nothing in reach leaves no selection behind.
+  if (!game.marksShown) clearMarks();
+}
+
+}  // namespace
+
+void handleMoveInput() {
+  if (mouse.clickPending && !effects.jumpInFlight && !effects.flipsActive && !anyGrowActive() &&
+      humanToMove()) {
+    handleBoardClick();
+  }
+  // The right button cancels whatever the gates above decided.
+  if (mouse.rightButtonDown && game.selectionActive) clearMarks();
+}
+
+void handleBoardClick() {
+  for (int col = 0; col < game.boardCols; ++col) {
+    for (int row = 0; row < game.boardRows; ++row) {
+      Cell& cell = cellAt(col, row);
+      if (!cursorHits(cell)) continue;
+      if (cell.owner == game.currentPlayer) {
+        if (cell.selected) {
+          clearMarks();
+        } else if (!game.selectionActive) {
+          selectStone(col, row);
+        }
+      }
+      if (cell.mark == 1) {
+        clearMarks();
+        commitClone(col, row);
+        playEffect(soundBank.sndClone);
+      }
+      if (cell.mark == 2) {
+        clearMarks();
+        startJump(col, row, game.selectedCol, game.selectedRow);
+        playEffect(soundBank.sndJump);
+      }
+    }
+  }
+}
+
+void markTargets(int32_t col, int32_t row, int32_t dc, int32_t dr) {
+  game.marksShown = 1;
+  Cell& target = cellAt(col + dc, row + dr);
+  const bool jump = dc < -1 || dc > 1 || dr < -1 || dr > 1;
+  target.mark = jump ? 2 : 1;
+  const double factor = jump ? kJumpBrightening : kCloneBrightening;
+  // Worked out from the background picture, never from the screen, so that a square marked
+  // twice looks the same and clearMarks can restore it from the same source.
+  const Picture& bg = pictures.backgroundImage;
+  const int32_t left = target.x - 2;
+  const int32_t top = target.y - 2;
+  eraseCursor();
+  for (int j = 0; j < kInterior; ++j) {
+    const uint8_t* src = bg.image.pixels + (top + j) * kBackgroundPitch + left;
+    Pixel16* dst = screenRow(top + j) + left;
+    for (int i = 0; i < kInterior; ++i) {
+      const Pixel16 p = bg.colours[src[i]];
+      dst[i] = packRgb(brighten(channelOf(p, "r"), factor), brighten(channelOf(p, "g"), factor),
+                       brighten(channelOf(p, "b"), factor));
+    }
+  }
+  captureUnderCursor();
+}
+
+void clearMarks() {
+  game.selectionActive = 0;
+  game.marksShown = 0;
+  for (int col = 0; col < game.boardCols; ++col) {
+    for (int row = 0; row < game.boardRows; ++row) {
+      Cell& cell = cellAt(col, row);
+      if (cell.mark <= 0) continue;
+      eraseCursor();
+      restoreFromBackground(cell.x - 2, cell.y - 2, kInterior);
+      captureUnderCursor();
+      cell.mark = 0;
+    }
+  }
+  for (int col = 0; col < game.boardCols; ++col) {
+    for (int row = 0; row < game.boardRows; ++row) cellAt(col, row).selected = 0;
+  }
+}
+
+void commitClone(int32_t col, int32_t row) {
+  for (GrowEffect& grow : effects.grows) {
+    if (grow.frames != 0) continue;
+    grow = GrowEffect{col, row, 5, game.currentPlayer, 1};
+    game.turnDone = 1;
+    game.players[game.currentPlayer].pieces += 1;
+    return;
+  }
+}
+
+void startJump(int32_t toCol, int32_t toRow, int32_t fromCol, int32_t fromRow) {
+  effects.jumpInFlight = 1;
+  effects.jump = JumpFlight{fromCol, fromRow, toCol, toRow, kJumpSteps, game.currentPlayer};
+  Cell& source = cellAt(fromCol, fromRow);
+  eraseCursor();
+  restoreFromBackground(source.x, source.y, kRestoreSize);
+  captureUnderCursor();
+  source.owner = 0;
+  game.players[game.currentPlayer].pieces -= 1;
+}
