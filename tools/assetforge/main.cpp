@@ -1,11 +1,15 @@
 // assetforge DATA_DIR [--contact-sheet PNG]
 // Writes the sixteen pictures, the music module and the five samples into DATA_DIR.
+// assetforge --icon PNG [SIZE]
+// Writes the game's icon for desktop menus (128 x 128 unless SIZE says otherwise).
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
 
 #include "forge.h"
+#include "icon.h"
 
 bool forge::writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
   std::FILE* f = std::fopen(path.c_str(), "wb");
@@ -18,6 +22,14 @@ bool forge::writeFile(const std::string& path, const std::vector<uint8_t>& bytes
 }
 
 int main(int argc, char** argv) {
+  if (argc >= 3 && argc <= 4 && std::strcmp(argv[1], "--icon") == 0) {
+    const int size = argc == 4 ? std::atoi(argv[3]) : 128;
+    if (size < 16 || size > 1024) {
+      std::fprintf(stderr, "assetforge: an icon is 16 to 1024 pixels wide\n");
+      return 2;
+    }
+    return forge::writeIcon(argv[2], size) ? 0 : 1;
+  }
   if (argc < 2) {
     std::fprintf(stderr, "usage: assetforge DATA_DIR [--contact-sheet PNG]\n");
     return 2;

@@ -1,5 +1,5 @@
 // What the SDL backend tells about itself beyond the platform operations (for benchmarks
-// and diagnostics).
+// and diagnostics), and how the program's entry sets it up from the command line.
 #pragma once
 
 #include <cstdint>
@@ -12,5 +12,16 @@ struct FlipCounters {
   uint64_t rowsUploaded = 0;  // rows of the changed rectangles sent to the screen
 };
 FlipCounters flipCounters();
+
+struct Options {
+  bool window = false;               // start in a 1024 x 768 window instead of full screen
+  bool silent = false;               // open no sound device at all
+  const char* recordPath = nullptr;  // write the session there as a zolbax-replay script
+};
+// Before the game starts. False, after a line on standard error, when the recording file
+// can't be created.
+bool configure(const Options& options);
+// After the game has ended: writes out the rest of a recording. Safe to call twice.
+void finish();
 
 }  // namespace sdlbackend

@@ -3,13 +3,22 @@
 #include <SDL.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/sdl/recorder.h"
 #include "platform/sdl/sdl_backend.h"
+#include "platform/sdl/sdl_internal.h"
+
+// Where the installed data lies, seen from the folder of the installed binary.
+#ifndef ZOLBAX_DATA_FROM_BINARY
+#define ZOLBAX_DATA_FROM_BINARY "../share/zolbax"
+#endif
 
 namespace {
 
@@ -20,9 +29,12 @@ struct Backend {
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
   SDL_Texture* texture = nullptr;
-  // On a screen of exactly 1024 x 768 the picture goes 1:1 into the window's own surface and
-  // only the changed rectangle is sent to the screen; otherwise a renderer scales it.
+  std::string title;
+  bool fullScreen = true;  // covering the screen, or a window the player can size
+  // On a full screen of exactly 1024 x 768 the picture goes 1:1 into the window's own surface
+  // and only the changed rectangle is sent to the screen; otherwise a renderer scales it.
   bool direct = false;
+  bool presenting = false;           // the game has set its display up (renderer or surface)
   bool created = false;              // the flipping chain exists
   std::vector<uint16_t> backBuffer;  // what the game draws into
   std::vector<uint16_t> shown;       // the picture last shown, to find what changed
@@ -32,6 +44,7 @@ struct Backend {
   SDL_Surface* surfaceMapped = nullptr;  // the window surface toSurface was made for
   bool locked = false;
   bool needPresent = true;           // the window must be painted again even if nothing changed
+  bool windowLost = false;           // a new window could not be made: the game must end
 
   bool inputDevice = false;
   bool acquired = false;
@@ -41,9 +54,15 @@ struct Backend {
 };
 Backend* backend = nullptr;
 sdlbackend::FlipCounters counters;
+sdlbackend::Options chosen;
+recorder::Recorder* session = nullptr;  // while the session is recorded
+std::FILE* sessionFile = nullptr;
 
 Backend& b() {
-  if (backend == nullptr) backend = new Backend{};
+  if (backend == nullptr) {
+    backend = new Backend{};
+    backend->fullScreen = !chosen.window;
+  }
   return *backend;
 }
 
@@ -51,6 +70,16 @@ Backend& b() {
 bool check(bool ok, const char* what) {
   if (!ok) std::fprintf(stderr, "zolbax: %s failed: %s\n", what, SDL_GetError());
   return ok;
+}
+
+// A set-up step's result, which a recording keeps when it failed.
+bool setupStep(bool ok, const char* name) {
+  if (!ok && session != nullptr) session->setupFailure(name);
+  return ok;
+}
+int setupStep(int result, const char* name) {
+  setupStep(result == platform::kInputOk, name);
+  return result;
 }
 
 void buildColourTable(Backend& s) {
@@ -74,6 +103,192 @@ void releaseMouseMode(Backend& s) {
   flushMotion(s);
 }
 
+// ---- the window and what shows the picture in it --------------------------------------
+
+// Makes the window: full screen at the size of the desktop it is on, or a 1024 x 768 window
+// in the middle of it. Making the full-screen window as large as the desktop keeps it
+// covering the screen where no window manager acts on the full-screen request.
+bool openWindow(Backend& s, int display) {
+  Uint32 flags = SDL_WINDOW_HIDDEN;
+  int x, y, w, h;
+  if (s.fullScreen) {
+    SDL_Rect bounds{0, 0, kWidth, kHeight};
+    if (SDL_GetDisplayBounds(display, &bounds) != 0) {
+      check(false, "SDL_GetDisplayBounds");
+      bounds = SDL_Rect{0, 0, kWidth, kHeight};
+    }
+    x = bounds.x;
+    y = bounds.y;
+    w = bounds.w;
+    h = bounds.h;
+    flags |= SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS;
+  } else {
+    x = y = static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+    w = kWidth;
+    h = kHeight;
+    flags |= SDL_WINDOW_RESIZABLE;
+  }
+  s.window = SDL_CreateWindow(s.title.c_str(), x, y, w, h, flags);
+  if (!check(s.window != nullptr, "SDL_CreateWindow")) return false;
+  if (!s.fullScreen) SDL_SetWindowMinimumSize(s.window, kWidth / 4, kHeight / 4);
+  return true;
+}
+
+void showAndFocus(Backend& s) {
+  SDL_ShowWindow(s.window);
+  SDL_RaiseWindow(s.window);
+  // Without a window manager nobody else gives the new window the keyboard.
+  SDL_SetWindowInputFocus(s.window);
+}
+
+bool wantDirect(Backend& s) {
+  if (!s.fullScreen) return false;
+  SDL_DisplayMode desktop;
+  const int index = SDL_GetWindowDisplayIndex(s.window);
+  return index >= 0 && SDL_GetDesktopDisplayMode(index, &desktop) == 0 && desktop.w == kWidth &&
+         desktop.h == kHeight && SDL_GetWindowSurface(s.window) != nullptr;
+}
+
+bool createRenderer(Backend& s) {
+  const Uint32 tries[] = {SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC,
+                          SDL_RENDERER_ACCELERATED, SDL_RENDERER_SOFTWARE};
+  for (Uint32 flags : tries) {
+    s.renderer = SDL_CreateRenderer(s.window, -1, flags);
+    if (s.renderer != nullptr) return true;
+  }
+  return check(false, "SDL_CreateRenderer");
+}
+
+bool setLogicalSize(Backend& s) {
+  // Scaled to fit with its aspect kept: black bars fill the rest.
+  return check(SDL_RenderSetLogicalSize(s.renderer, kWidth, kHeight) == 0, "SDL_RenderSetLogicalSize");
+}
+
+bool createTexture(Backend& s) {
+  s.texture = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                kWidth, kHeight);
+  return check(s.texture != nullptr, "SDL_CreateTexture");
+}
+
+void dropPresentation(Backend& s) {
+  if (s.texture) SDL_DestroyTexture(s.texture);
+  if (s.renderer) SDL_DestroyRenderer(s.renderer);
+  s.texture = nullptr;
+  s.renderer = nullptr;
+  s.surfaceMapped = nullptr;
+  s.direct = false;
+}
+
+// Writes a rectangle of the shown picture into the window surface.
+void paintSurface(Backend& s, SDL_Surface* surface, const SDL_Rect& r) {
+  if (s.surfaceMapped != surface) {
+    for (uint32_t p = 0; p < 65536; ++p) {
+      const uint32_t argb = s.toArgb[p];
+      s.toSurface[p] = SDL_MapRGB(surface->format, (argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF);
+    }
+    s.surfaceMapped = surface;
+  }
+  if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+  const int bytes = surface->format->BytesPerPixel;
+  for (int y = r.y; y < r.y + r.h; ++y) {
+    const uint16_t* src = &s.shown[static_cast<size_t>(y) * kWidth];
+    uint8_t* row = static_cast<uint8_t*>(surface->pixels) + static_cast<size_t>(y) * surface->pitch;
+    if (bytes == 4) {
+      uint32_t* dst = reinterpret_cast<uint32_t*>(row);
+      for (int x = r.x; x < r.x + r.w; ++x) dst[x] = s.toSurface[src[x]];
+    } else if (bytes == 2) {
+      uint16_t* dst = reinterpret_cast<uint16_t*>(row);
+      for (int x = r.x; x < r.x + r.w; ++x) dst[x] = static_cast<uint16_t>(s.toSurface[src[x]]);
+    }
+  }
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+}
+
+// Sends the rectangle `changed` of the shown picture to the screen (all of it when the window
+// must be painted again).
+bool present(Backend& s, SDL_Rect changed) {
+  if (s.direct) {
+    SDL_Surface* surface = SDL_GetWindowSurface(s.window);
+    if (surface == nullptr || surface->w < kWidth || surface->h < kHeight) return false;
+    // A new or exposed surface gets the whole picture; otherwise only what changed.
+    if (s.needPresent || surface != s.surfaceMapped) changed = SDL_Rect{0, 0, kWidth, kHeight};
+    s.needPresent = false;
+    if (changed.w == 0) return true;
+    paintSurface(s, surface, changed);
+    ++counters.presents;
+    return check(SDL_UpdateWindowSurfaceRects(s.window, &changed, 1) == 0, "SDL_UpdateWindowSurfaceRects");
+  }
+  if (s.renderer == nullptr || s.texture == nullptr) return false;
+  if (changed.w > 0) {
+    for (int y = changed.y; y < changed.y + changed.h; ++y) {
+      const uint16_t* src = &s.shown[static_cast<size_t>(y) * kWidth];
+      uint32_t* dst = &s.staging[static_cast<size_t>(y) * kWidth];
+      for (int x = changed.x; x < changed.x + changed.w; ++x) dst[x] = s.toArgb[src[x]];
+    }
+    const uint32_t* first = &s.staging[static_cast<size_t>(changed.y) * kWidth + changed.x];
+    check(SDL_UpdateTexture(s.texture, &changed, first, kWidth * 4) == 0, "SDL_UpdateTexture");
+    s.needPresent = true;
+  }
+  if (!s.needPresent) return true;
+  s.needPresent = false;
+  ++counters.presents;
+  SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
+  SDL_RenderClear(s.renderer);
+  SDL_RenderCopy(s.renderer, s.texture, nullptr, nullptr);
+  SDL_RenderPresent(s.renderer);
+  return true;
+}
+
+// Sets up what shows the picture in a new window, as the game's display set-up did for the
+// first one, and shows the picture last shown.
+bool rebuildPresentation(Backend& s) {
+  s.direct = wantDirect(s);
+  if (!s.direct) {
+    if (!createRenderer(s) || !setLogicalSize(s) || !createTexture(s)) return false;
+    if (s.staging.size() != s.shown.size()) s.staging.assign(s.shown.size(), 0);
+  }
+  s.needPresent = true;
+  if (s.created) return present(s, SDL_Rect{0, 0, kWidth, kHeight});
+  return true;
+}
+
+// Alt+Enter: the same picture, in a window instead of full screen or the other way round. The
+// window is made anew in the other mode; the mouse stays as the game holds it.
+void switchScreenMode(Backend& s) {
+  if (s.window == nullptr) return;
+  const int display = SDL_max(SDL_GetWindowDisplayIndex(s.window), 0);
+  if (s.acquired) SDL_SetRelativeMouseMode(SDL_FALSE);
+  dropPresentation(s);
+  SDL_DestroyWindow(s.window);
+  s.window = nullptr;
+  s.fullScreen = !s.fullScreen;
+  bool ok = openWindow(s, display);
+  if (!ok) {
+    s.fullScreen = !s.fullScreen;  // back to the mode that worked before
+    ok = openWindow(s, display);
+  }
+  if (ok) {
+    showAndFocus(s);
+    if (s.presenting) ok = rebuildPresentation(s);
+  }
+  if (!ok) {
+    // Without a window there is nothing to play in: the game is asked to close.
+    s.windowLost = true;
+    return;
+  }
+  if (s.acquired) {
+    if (SDL_SetRelativeMouseMode(SDL_TRUE) != 0) {
+      std::fprintf(stderr, "zolbax: relative mouse mode unavailable: %s\n", SDL_GetError());
+    }
+    flushMotion(s);
+  }
+}
+
+bool isSwitchKey(const SDL_Event& e) {
+  return e.type == SDL_KEYDOWN && e.key.repeat == 0 && (e.key.keysym.mod & KMOD_ALT) != 0 &&
+         (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER);
+}
+
 // Handles what the backend itself must see of an event; true when the game should see it too.
 bool observe(Backend& s, const SDL_Event& e, platform::Event& out) {
   switch (e.type) {
@@ -81,6 +296,10 @@ bool observe(Backend& s, const SDL_Event& e, platform::Event& out) {
       out = {platform::EventKind::CloseRequest, 0};
       return true;
     case SDL_KEYDOWN:
+      if (isSwitchKey(e)) {
+        switchScreenMode(s);
+        return false;
+      }
       if (e.key.keysym.sym == SDLK_ESCAPE && e.key.repeat == 0) {
         out = {platform::EventKind::KeyDown, platform::kKeyEscape};
         return true;
@@ -93,6 +312,8 @@ bool observe(Backend& s, const SDL_Event& e, platform::Event& out) {
       }
       return false;
     case SDL_WINDOWEVENT:
+      // A window replaced by Alt+Enter still reports its going; only the one we show counts.
+      if (s.window == nullptr || e.window.windowID != SDL_GetWindowID(s.window)) return false;
       switch (e.window.event) {
         case SDL_WINDOWEVENT_FOCUS_LOST:
           s.hasFocus = false;
@@ -122,6 +343,15 @@ bool observe(Backend& s, const SDL_Event& e, platform::Event& out) {
   }
 }
 
+// The folder of the running binary, with a final slash ("" when unknown).
+std::string binaryFolder() {
+  char* base = SDL_GetBasePath();
+  if (base == nullptr) return "";
+  std::string folder(base);
+  SDL_free(base);
+  return folder;
+}
+
 }  // namespace
 
 namespace platform {
@@ -130,7 +360,7 @@ bool createWindow(const char*, const char* title) {
   Backend& s = b();
   if (!check(SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) == 0,
              "SDL_InitSubSystem(video)")) {
-    return false;
+    return setupStep(false, "window");
   }
   std::atexit(SDL_Quit);
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
@@ -138,84 +368,89 @@ bool createWindow(const char*, const char* title) {
   // At 1:1 the window's own surface goes straight to the X server (shared memory); SDL
   // would otherwise route it through an OpenGL texture, which without a GPU costs far more.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  const Uint32 flags = SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN;
-  s.window = SDL_CreateWindow(title, 0, 0, kWidth, kHeight, flags);
-  return check(s.window != nullptr, "SDL_CreateWindow");
+  s.title = title;
+  return setupStep(openWindow(s, 0), "window");
 }
 
 void showWindow() {
   Backend& s = b();
   if (s.window == nullptr) return;
-  SDL_ShowWindow(s.window);
-  SDL_RaiseWindow(s.window);
+  showAndFocus(s);
 }
 
 void destroyWindow() {
   Backend& s = b();
   if (s.window == nullptr) return;
   releaseMouseMode(s);
-  if (s.texture) SDL_DestroyTexture(s.texture);
-  if (s.renderer) SDL_DestroyRenderer(s.renderer);
+  dropPresentation(s);
   SDL_DestroyWindow(s.window);
-  s.texture = nullptr;
-  s.renderer = nullptr;
   s.window = nullptr;
+  s.presenting = false;
 }
 
 bool pollEvent(Event& out) {
   Backend& s = b();
-  SDL_Event e;
-  while (SDL_PollEvent(&e)) {
-    if (observe(s, e, out)) return true;
+  if (session != nullptr) {
+    session->eventPolled(SDL_GetTicks());
+    sdlbackend::writeRecording();
   }
-  return false;
+  bool forGame = false;
+  if (s.windowLost) {
+    s.windowLost = false;
+    out = {EventKind::CloseRequest, 0};
+    forGame = true;
+  }
+  SDL_Event e;
+  while (!forGame && SDL_PollEvent(&e)) forGame = observe(s, e, out);
+  if (forGame && session != nullptr) session->gameEvent(out.kind == EventKind::CloseRequest);
+  return forGame;
 }
 
 void waitForEvent(uint32_t ms) {
+  // A recorded session's clock stands still during a pass: wait for the same moment in real time.
+  if (session != nullptr) ms = session->realWait(ms, SDL_GetTicks());
   if (ms == 0) return;
   SDL_WaitEventTimeout(nullptr, static_cast<int>(ms));
 }
 
-uint32_t clockMs() { return SDL_GetTicks(); }
+uint32_t clockMs() {
+  const uint32_t now = SDL_GetTicks();
+  return session != nullptr ? session->clockRead(now) : now;
+}
 
 // ---- display --------------------------------------------------------------------
 
 bool displayCreate() {
   Backend& s = b();
-  if (s.window == nullptr) return false;
-  SDL_DisplayMode desktop;
-  const int index = SDL_GetWindowDisplayIndex(s.window);
-  s.direct = index >= 0 && SDL_GetDesktopDisplayMode(index, &desktop) == 0 && desktop.w == kWidth &&
-             desktop.h == kHeight && SDL_GetWindowSurface(s.window) != nullptr;
+  if (s.window == nullptr) return setupStep(false, "display-create");
+  s.direct = wantDirect(s);
+  s.presenting = true;
   if (s.direct) return true;
-  const Uint32 tries[] = {SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC,
-                          SDL_RENDERER_ACCELERATED, SDL_RENDERER_SOFTWARE};
-  for (Uint32 flags : tries) {
-    s.renderer = SDL_CreateRenderer(s.window, -1, flags);
-    if (s.renderer != nullptr) return true;
-  }
-  return check(false, "SDL_CreateRenderer");
+  return setupStep(createRenderer(s), "display-create");
 }
 
 bool displaySetCooperative() {
   Backend& s = b();
-  return s.direct || s.renderer != nullptr;
+  return setupStep(s.direct || s.renderer != nullptr, "display-cooperative");
 }
 
 bool displaySetMode(int width, int height, int bitsPerPixel) {
   Backend& s = b();
-  if (bitsPerPixel != 16 || width != kWidth || height != kHeight) return false;
-  if (s.direct) return SDL_GetWindowSurface(s.window) != nullptr;
-  if (s.renderer == nullptr) return false;
-  return check(SDL_RenderSetLogicalSize(s.renderer, width, height) == 0, "SDL_RenderSetLogicalSize");
+  bool ok;
+  if (bitsPerPixel != 16 || width != kWidth || height != kHeight) {
+    ok = false;
+  } else if (s.direct) {
+    ok = SDL_GetWindowSurface(s.window) != nullptr;
+  } else {
+    ok = s.renderer != nullptr && setLogicalSize(s);
+  }
+  return setupStep(ok, "display-mode");
 }
 
 bool displayCreatePrimary() {
   Backend& s = b();
   if (!s.direct) {
-    s.texture = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                  kWidth, kHeight);
-    if (!check(s.texture != nullptr, "SDL_CreateTexture")) return false;
+    if (!createTexture(s)) return setupStep(false, "display-primary");
     s.staging.assign(static_cast<size_t>(kWidth) * kHeight, 0);
   }
   s.backBuffer.assign(static_cast<size_t>(kWidth) * kHeight, 0);
@@ -226,11 +461,13 @@ bool displayCreatePrimary() {
   return true;
 }
 
-bool displayGetBackBuffer() { return b().created; }
+bool displayGetBackBuffer() { return setupStep(b().created, "display-backbuffer"); }
 
 bool displayLock(LockedSurface& out) {
   Backend& s = b();
-  if (!s.created || s.locked) return false;
+  const bool ok = s.created && !s.locked;
+  if (session != nullptr) session->lockResult(ok);
+  if (!ok) return false;
   s.locked = true;
   out.pixels = s.backBuffer.data();
   out.pitch = kWidth * 2;
@@ -270,70 +507,16 @@ SDL_Rect takeChanges(Backend& s) {
   return SDL_Rect{left, top, right - left + 1, bottom - top + 1};
 }
 
-// Writes a rectangle of the shown picture into the window surface.
-void paintSurface(Backend& s, SDL_Surface* surface, const SDL_Rect& r) {
-  if (s.surfaceMapped != surface) {
-    for (uint32_t p = 0; p < 65536; ++p) {
-      const uint32_t argb = s.toArgb[p];
-      s.toSurface[p] = SDL_MapRGB(surface->format, (argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF);
-    }
-    s.surfaceMapped = surface;
-  }
-  if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
-  const int bytes = surface->format->BytesPerPixel;
-  for (int y = r.y; y < r.y + r.h; ++y) {
-    const uint16_t* src = &s.shown[static_cast<size_t>(y) * kWidth];
-    uint8_t* row = static_cast<uint8_t*>(surface->pixels) + static_cast<size_t>(y) * surface->pitch;
-    if (bytes == 4) {
-      uint32_t* dst = reinterpret_cast<uint32_t*>(row);
-      for (int x = r.x; x < r.x + r.w; ++x) dst[x] = s.toSurface[src[x]];
-    } else if (bytes == 2) {
-      uint16_t* dst = reinterpret_cast<uint16_t*>(row);
-      for (int x = r.x; x < r.x + r.w; ++x) dst[x] = static_cast<uint16_t>(s.toSurface[src[x]]);
-    }
-  }
-  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-}
-
 }  // namespace
 
 bool displayFlip() {
   Backend& s = b();
   if (!s.created || s.locked) return false;
   ++counters.flips;
-  SDL_Rect changed = takeChanges(s);
+  const SDL_Rect changed = takeChanges(s);
   if (changed.w > 0) counters.rowsUploaded += static_cast<uint64_t>(changed.h);
-
-  if (s.direct) {
-    SDL_Surface* surface = SDL_GetWindowSurface(s.window);
-    if (surface == nullptr || surface->w < kWidth || surface->h < kHeight) return false;
-    // A new or exposed surface gets the whole picture; otherwise only what changed.
-    if (s.needPresent || surface != s.surfaceMapped) changed = SDL_Rect{0, 0, kWidth, kHeight};
-    s.needPresent = false;
-    if (changed.w == 0) return true;
-    paintSurface(s, surface, changed);
-    ++counters.presents;
-    return check(SDL_UpdateWindowSurfaceRects(s.window, &changed, 1) == 0, "SDL_UpdateWindowSurfaceRects");
-  }
-
-  if (changed.w > 0) {
-    for (int y = changed.y; y < changed.y + changed.h; ++y) {
-      const uint16_t* src = &s.shown[static_cast<size_t>(y) * kWidth];
-      uint32_t* dst = &s.staging[static_cast<size_t>(y) * kWidth];
-      for (int x = changed.x; x < changed.x + changed.w; ++x) dst[x] = s.toArgb[src[x]];
-    }
-    const uint32_t* first = &s.staging[static_cast<size_t>(changed.y) * kWidth + changed.x];
-    check(SDL_UpdateTexture(s.texture, &changed, first, kWidth * 4) == 0, "SDL_UpdateTexture");
-    s.needPresent = true;
-  }
-  if (!s.needPresent) return true;
-  s.needPresent = false;
-  ++counters.presents;
-  SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
-  SDL_RenderClear(s.renderer);
-  SDL_RenderCopy(s.renderer, s.texture, nullptr, nullptr);
-  SDL_RenderPresent(s.renderer);
-  return true;
+  if (s.window == nullptr) return false;
+  return present(s, changed);
 }
 
 void displayReleasePrimary() {
@@ -348,20 +531,26 @@ void displayReleaseObject() {
   if (s.renderer) SDL_DestroyRenderer(s.renderer);
   s.renderer = nullptr;
   s.direct = false;
+  s.presenting = false;
 }
 
 // ---- mouse and keyboard ---------------------------------------------------------
 
-int inputCreate() { return SDL_WasInit(SDL_INIT_VIDEO) ? kInputOk : kInputGenericError; }
+int inputCreate() {
+  return setupStep(SDL_WasInit(SDL_INIT_VIDEO) ? kInputOk : kInputGenericError, "input-create");
+}
 int inputCreateDevice() {
   b().inputDevice = true;
   return kInputOk;
 }
 int inputSetDataFormat() { return kInputOk; }
-int inputSetCooperative() { return b().window != nullptr ? kInputOk : kInputGenericError; }
+int inputSetCooperative() {
+  return setupStep(b().window != nullptr ? kInputOk : kInputGenericError, "input-cooperative");
+}
 
-int inputAcquire() {
-  Backend& s = b();
+namespace {
+
+int acquire(Backend& s) {
   if (!s.inputDevice) return kInputGenericError;
   // After the window lost the focus, the mouse is ours again only once it has it back.
   if (s.focusLost && !s.hasFocus) return kInputNotAcquired;
@@ -375,6 +564,14 @@ int inputAcquire() {
   return kInputOk;
 }
 
+}  // namespace
+
+int inputAcquire() {
+  const int result = acquire(b());
+  if (session != nullptr) session->mouseAcquire(result);
+  return result;
+}
+
 int inputUnacquire() {
   Backend& s = b();
   if (s.acquired) releaseMouseMode(s);
@@ -384,7 +581,11 @@ int inputUnacquire() {
 
 int inputRead(MouseReading& out) {
   Backend& s = b();
-  if (!s.acquired) return s.focusLost ? kInputLost : kInputNotAcquired;
+  if (!s.acquired) {
+    const int result = s.focusLost ? kInputLost : kInputNotAcquired;
+    if (session != nullptr) session->mouseRead(result, 0, 0, false, false);
+    return result;
+  }
   out = MouseReading{};
   out.dx = s.pendingDX;
   out.dy = s.pendingDY;
@@ -394,6 +595,9 @@ int inputRead(MouseReading& out) {
   out.buttons[0] = (buttons & SDL_BUTTON_LMASK) ? 0x80 : 0;
   out.buttons[1] = (buttons & SDL_BUTTON_RMASK) ? 0x80 : 0;
   out.buttons[2] = (buttons & SDL_BUTTON_MMASK) ? 0x80 : 0;
+  if (session != nullptr) {
+    session->mouseRead(kInputOk, out.dx, out.dy, out.buttons[0] != 0, out.buttons[1] != 0);
+  }
   return kInputOk;
 }
 
@@ -404,10 +608,28 @@ void inputReleaseDevice() {
 void inputRelease() {}
 
 bool rightArrowHeld() {
-  // Keep the window system served while the key is held; events stay queued for later.
+  Backend& s = b();
+  // Keep the window system served while the key is held; events stay queued for later, but
+  // Alt+Enter is served at once.
   SDL_PumpEvents();
-  const Uint8* keys = SDL_GetKeyboardState(nullptr);
-  if (keys[SDL_SCANCODE_RIGHT] == 0) return false;
+  SDL_Event keys[16];
+  const int n = SDL_PeepEvents(keys, 16, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_KEYDOWN);
+  for (int i = 0; i < n; ++i) {
+    if (!isSwitchKey(keys[i])) continue;
+    // Take the key-down events out, switch, and put back all but the switch keys.
+    const int taken = SDL_PeepEvents(keys, 16, SDL_GETEVENT, SDL_KEYDOWN, SDL_KEYDOWN);
+    for (int k = 0; k < taken; ++k) {
+      if (isSwitchKey(keys[k])) {
+        switchScreenMode(s);
+      } else {
+        SDL_PushEvent(&keys[k]);
+      }
+    }
+    break;
+  }
+  const bool held = SDL_GetKeyboardState(nullptr)[SDL_SCANCODE_RIGHT] != 0;
+  if (session != nullptr) session->rightArrowPoll(held);
+  if (!held) return false;
   SDL_Delay(1);
   return true;
 }
@@ -424,13 +646,62 @@ void messageBox(const char* text, const char* caption) {
   SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text, b().window);
 }
 [[noreturn]] void exitProcess(int status) {
+  sdlbackend::finish();
   std::fflush(stdout);
   std::exit(status);
 }
 
-bool changeDirectory(const char* path) { return chdir(path) == 0; }
+// A relative folder that is not in the current directory is looked for beside the binary
+// (a build folder) and then where the game is installed.
+bool changeDirectory(const char* path) {
+  if (chdir(path) == 0) return true;
+  if (path[0] == '/' || path[0] == '\0') return false;
+  const std::string folder = binaryFolder();
+  if (folder.empty()) return false;
+  for (const std::string& base : {folder, folder + ZOLBAX_DATA_FROM_BINARY + "/"}) {
+    if (chdir((base + path).c_str()) == 0) return true;
+  }
+  return false;
+}
 std::FILE* openFile(const char* name) { return std::fopen(name, "rb"); }
 
 }  // namespace platform
 
+// ---- the backend's own interface --------------------------------------------------------
+
 sdlbackend::FlipCounters sdlbackend::flipCounters() { return counters; }
+
+bool sdlbackend::configure(const Options& options) {
+  chosen = options;
+  if (backend != nullptr) backend->fullScreen = !chosen.window;
+  if (chosen.recordPath == nullptr) return true;
+  sessionFile = std::fopen(chosen.recordPath, "w");
+  if (sessionFile == nullptr) {
+    std::fprintf(stderr, "zolbax: can't write the recording %s: %s\n", chosen.recordPath,
+                 std::strerror(errno));
+    return false;
+  }
+  session = new recorder::Recorder{};
+  return true;
+}
+
+void sdlbackend::finish() {
+  if (session == nullptr) return;
+  session->finish(SDL_GetTicks());
+  writeRecording();
+  std::fclose(sessionFile);
+  sessionFile = nullptr;
+  delete session;
+  session = nullptr;
+}
+
+const sdlbackend::Options& sdlbackend::options() { return chosen; }
+recorder::Recorder* sdlbackend::recording() { return session; }
+
+void sdlbackend::writeRecording() {
+  if (session == nullptr || sessionFile == nullptr) return;
+  const std::string text = session->take();
+  if (text.empty()) return;
+  std::fwrite(text.data(), 1, text.size(), sessionFile);
+  std::fflush(sessionFile);
+}

@@ -3,6 +3,10 @@
 // soundErrorText): 1 already started, 2 not started, 3 output device, 9 file not found,
 // 10 unknown format, 11 error loading, 15 invalid parameter, 18 no channel.
 // No callbacks run on the audio thread; every call here is made from the main thread.
+//
+// Where no sound device can be opened (or the player asked for silence), the sound layer runs
+// silent: it starts, loads and plays as the game expects, checking that the files are there,
+// and nothing is heard.
 #include <SDL.h>
 #include <SDL_mixer.h>
 
@@ -10,6 +14,7 @@
 #include <sys/stat.h>
 
 #include "platform/platform.h"
+#include "platform/sdl/sdl_internal.h"
 
 namespace {
 
@@ -30,9 +35,14 @@ constexpr int kChunkFrames = 1024;  // about 23 ms of latency at 44,100 Hz
 struct Mixer {
   bool audioSubsystem = false;
   bool open = false;
+  bool silent = false;  // started without a device: nothing is mixed
+  int channels = 0;
+  int nextChannel = 0;  // silent: the channel the next sample "plays" on
   int lastError = kErrNone;
   Mix_Music* songs[kMaxSongs] = {};    // handle h is songs[h - 1]
   Mix_Chunk* samples[kMaxSamples] = {};  // handle h is samples[h - 1]
+  bool silentSongs[kMaxSongs] = {};    // silent: handle h is taken
+  bool silentSamples[kMaxSamples] = {};
 };
 Mixer mixer;
 
@@ -54,6 +64,25 @@ int loadError(const char* fileName) {
   return kErrFileFormat;
 }
 
+// Silent: a file loads when it is there and can be read.
+int silentLoadError(const char* fileName) {
+  if (!fileExists(fileName)) return kErrFileNotFound;
+  std::FILE* f = std::fopen(fileName, "rb");
+  if (f == nullptr) return kErrLoading;
+  std::fclose(f);
+  return kErrNone;
+}
+
+void goSilent(const char* reason) {
+  mixer.silent = true;
+  if (reason != nullptr) {
+    std::fprintf(stderr, "zolbax: no sound device could be opened (%s); playing without sound.\n",
+                 reason);
+  }
+}
+
+bool started() { return mixer.open || mixer.silent; }
+
 Mix_Music* song(platform::SongHandle h) {
   return h >= 1 && h <= kMaxSongs ? mixer.songs[h - 1] : nullptr;
 }
@@ -68,15 +97,27 @@ namespace platform {
 // The game checks for the library interface it was written against. The mixer is the
 // right one as long as it is the SDL2_mixer this program was built for (same major
 // version); otherwise its own version is reported, which the game refuses.
-float soundGetVersion() {
+namespace {
+
+float versionOfMixer() {
   const SDL_version* linked = Mix_Linked_Version();
   if (linked != nullptr && linked->major == SDL_MIXER_MAJOR_VERSION) return 3.2f;
   if (linked == nullptr) return 0.0f;
   return static_cast<float>(linked->major) + static_cast<float>(linked->minor) / 10.0f;
 }
 
-bool soundInit(int mixRate, int channels, int /*flags*/) {
-  if (mixer.open) {
+}  // namespace
+
+float soundGetVersion() {
+  const float version = versionOfMixer();
+  if (recorder::Recorder* r = sdlbackend::recording()) r->soundVersion(version);
+  return version;
+}
+
+namespace {
+
+bool startMixer(int mixRate, int channels) {
+  if (started()) {
     mixer.lastError = kErrAlreadyStarted;
     return false;
   }
@@ -84,11 +125,17 @@ bool soundInit(int mixRate, int channels, int /*flags*/) {
     mixer.lastError = kErrInvalidParameter;
     return false;
   }
+  mixer.channels = channels;
+  mixer.nextChannel = 0;
+  mixer.lastError = kErrNone;
+  if (sdlbackend::options().silent) {
+    goSilent(nullptr);  // asked for: no warning
+    return true;
+  }
   if (!mixer.audioSubsystem) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-      report("SDL_InitSubSystem(audio)");
-      mixer.lastError = kErrOutputDevice;
-      return false;
+      goSilent(SDL_GetError());
+      return true;
     }
     mixer.audioSubsystem = true;
   }
@@ -96,24 +143,43 @@ bool soundInit(int mixRate, int channels, int /*flags*/) {
   // the music simply fails to load later.
   if ((Mix_Init(MIX_INIT_MOD) & MIX_INIT_MOD) == 0) report("Mix_Init(MOD)");
   if (Mix_OpenAudio(mixRate, AUDIO_S16SYS, 2, kChunkFrames) != 0) {
-    report("Mix_OpenAudio");
+    goSilent(SDL_GetError());
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     mixer.audioSubsystem = false;
-    mixer.lastError = kErrOutputDevice;
-    return false;
+    return true;
   }
   if (Mix_AllocateChannels(channels) != channels) report("Mix_AllocateChannels");
   mixer.open = true;
-  mixer.lastError = kErrNone;
   return true;
+}
+
+}  // namespace
+
+bool soundInit(int mixRate, int channels, int /*flags*/) {
+  const bool ok = startMixer(mixRate, channels);
+  if (!ok) {
+    if (recorder::Recorder* r = sdlbackend::recording()) r->soundInitFailure(mixer.lastError);
+  }
+  return ok;
 }
 
 int soundGetError() { return mixer.lastError; }
 
 SongHandle musicLoad(const char* fileName) {
-  if (!mixer.open) {
+  if (!started()) {
     mixer.lastError = kErrNotStarted;
+    return 0;
+  }
+  if (mixer.silent) {
+    for (int i = 0; i < kMaxSongs; ++i) {
+      if (mixer.silentSongs[i]) continue;
+      mixer.lastError = silentLoadError(fileName);
+      if (mixer.lastError != kErrNone) return 0;
+      mixer.silentSongs[i] = true;
+      return i + 1;
+    }
+    mixer.lastError = kErrInvalidParameter;
     return 0;
   }
   for (int i = 0; i < kMaxSongs; ++i) {
@@ -132,18 +198,24 @@ SongHandle musicLoad(const char* fileName) {
 }
 
 SampleHandle sampleLoad(int index, const char* fileName, int /*mode*/) {
-  if (!mixer.open) {
+  if (!started()) {
     mixer.lastError = kErrNotStarted;
     return 0;
   }
   int slot = index;
   if (index == -1) {
     slot = 0;
-    while (slot < kMaxSamples && mixer.samples[slot] != nullptr) ++slot;
+    while (slot < kMaxSamples && (mixer.samples[slot] != nullptr || mixer.silentSamples[slot])) ++slot;
   }
   if (slot < 0 || slot >= kMaxSamples) {
     mixer.lastError = kErrInvalidParameter;
     return 0;
+  }
+  if (mixer.silent) {
+    mixer.lastError = silentLoadError(fileName);
+    if (mixer.lastError != kErrNone) return 0;
+    mixer.silentSamples[slot] = true;
+    return slot + 1;
   }
   Mix_Chunk* chunk = Mix_LoadWAV(fileName);
   if (chunk == nullptr) {
@@ -159,6 +231,11 @@ SampleHandle sampleLoad(int index, const char* fileName, int /*mode*/) {
 }
 
 bool musicPlay(SongHandle h) {
+  if (mixer.silent) {
+    const bool known = h >= 1 && h <= kMaxSongs && mixer.silentSongs[h - 1];
+    if (!known) mixer.lastError = kErrInvalidParameter;
+    return known;
+  }
   Mix_Music* music = song(h);
   if (!mixer.open || music == nullptr) {
     mixer.lastError = mixer.open ? kErrInvalidParameter : kErrNotStarted;
@@ -174,6 +251,15 @@ bool musicPlay(SongHandle h) {
 }
 
 int samplePlay(int channel, SampleHandle h) {
+  if (mixer.silent) {
+    if (h < 1 || h > kMaxSamples || !mixer.silentSamples[h - 1]) {
+      mixer.lastError = kErrInvalidParameter;
+      return -1;
+    }
+    if (channel >= 0) return channel;
+    mixer.nextChannel = (mixer.nextChannel + 1) % mixer.channels;
+    return mixer.nextChannel;
+  }
   Mix_Chunk* chunk = sample(h);
   if (!mixer.open || chunk == nullptr) {
     mixer.lastError = mixer.open ? kErrInvalidParameter : kErrNotStarted;
@@ -186,6 +272,10 @@ int samplePlay(int channel, SampleHandle h) {
 }
 
 void musicFree(SongHandle h) {
+  if (mixer.silent) {
+    if (h >= 1 && h <= kMaxSongs) mixer.silentSongs[h - 1] = false;
+    return;
+  }
   Mix_Music* music = song(h);
   if (music == nullptr) return;
   Mix_FreeMusic(music);  // halts it first if it is playing
@@ -193,6 +283,11 @@ void musicFree(SongHandle h) {
 }
 
 void soundClose() {
+  if (mixer.silent) {
+    for (bool& taken : mixer.silentSongs) taken = false;
+    for (bool& taken : mixer.silentSamples) taken = false;
+    mixer.silent = false;
+  }
   if (mixer.open) {
     Mix_HaltChannel(-1);
     Mix_HaltMusic();
