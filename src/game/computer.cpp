@@ -22,32 +22,59 @@ void copyOwners(OwnerGrid& grid) {
 
 // ---- search ---------------------------------------------------------------------------------
 //
-// Scoring a move means: put it on a copy of the board, convert the player-1 stones around its
+// Scoring a move means: put it on a copy of the board, turn the player-1 stones around its
 // target, and find the empty square within reach of a player-1 stone that has the most
-// player-2 stones around it. Done literally that costs a scan of the whole board per move.
-// A move changes the board only near its target, though: the target fills, the stones around
-// it turn, and a jump's source (at most two steps away) empties. A square's reply value can
-// therefore change only within three steps of the target, where the turned stones' reach ends.
-// So the values of the untouched board are worked out once, the best of them outside the
-// 7 x 7 block around a target is read from prefix maxima, and only the block is recomputed
-// for each move.
+// player-2 stones around it (its "value"; 0 for a square that is not empty or out of reach).
+// Done literally that is a scan of the whole board per move. But a move changes the board
+// only near its target:
+// - every clone onto a target leaves the same board, and that board differs from the
+//   untouched one only within three steps of the target (the target fills, the stones around
+//   it turn, and the turned stones' reach of two steps ends there);
+// - a jump onto the same target leaves that board with its source emptied, which changes the
+//   values of the source and its eight neighbours only.
+// So the untouched board's values are counted once by level (0 to 8), each target's board is
+// worked out once from them by redoing the 7 x 7 block around it, and each jump then adjusts
+// nine squares of its target's board. The best reply is the highest level that still has a
+// square. The results are the same as the literal scan's, move for move.
 
 namespace {
+
+constexpr int kLevels = 9;  // a square has 0 to 8 player-2 stones around it
+constexpr int kReach = 3;   // a target's board differs from the untouched one this far out
+constexpr int kBlock = 2 * kReach + 1;
 
 struct BaseBoard {
   int32_t cols, rows;
   int8_t own[kMaxBoard][kMaxBoard];
-  int8_t twos[kMaxBoard][kMaxBoard];     // player-2 stones in the 3 x 3 block around the square
-  int8_t reach[kMaxBoard][kMaxBoard];    // player-1 stones within two steps of the square
-  // Reply value of each square: its `twos` when it is empty and a player-1 stone reaches it.
-  // Best values over column ranges [0, c) and [c, cols), and within column c over row ranges
-  // [0, r) and [r, rows).
-  int8_t colsBefore[kMaxBoard + 1], colsFrom[kMaxBoard + 1];
-  int8_t rowsBefore[kMaxBoard][kMaxBoard + 1], rowsFrom[kMaxBoard][kMaxBoard + 1];
+  int8_t twos[kMaxBoard][kMaxBoard];   // player-2 stones in the 3 x 3 block around the square
+  int8_t reach[kMaxBoard][kMaxBoard];  // player-1 stones within two steps of the square
+  int8_t value[kMaxBoard][kMaxBoard];  // twos when empty and reached, else 0
+  int8_t levels[kLevels];              // squares of each value
 };
 
-inline int8_t maxOf(int8_t a, int8_t b) { return a > b ? a : b; }
-inline int absOf(int v) { return v < 0 ? -v : v; }
+// The board after a clone onto one target, kept for the jumps onto the same target.
+struct TargetBoard {
+  int8_t ready;
+  int8_t turned;            // player-1 stones the move turns
+  int8_t reply;
+  int8_t levels[kLevels];   // squares of each value on this board
+  int8_t c0, r0;            // the block's top left square
+  // Within the block (clipped to the board): player-2 stones around each square, and whether
+  // the square is empty and whether a player-1 stone reaches it.
+  int8_t twos[kBlock][kBlock];
+  uint8_t empty[kBlock][kBlock];
+  uint8_t reached[kBlock][kBlock];
+};
+
+inline int lo(int v, int d) { return v > d ? v - d : 0; }
+inline int hi(int v, int d, int n) { return v + d < n ? v + d : n - 1; }
+
+inline int8_t topLevel(const int8_t levels[kLevels]) {
+  for (int v = kLevels - 1; v > 0; --v) {
+    if (levels[v] > 0) return static_cast<int8_t>(v);
+  }
+  return 0;
+}
 
 void prepareBase(const OwnerGrid& grid, int32_t cols, int32_t rows, BaseBoard& b) {
   b.cols = cols;
@@ -61,93 +88,95 @@ void prepareBase(const OwnerGrid& grid, int32_t cols, int32_t rows, BaseBoard& b
   }
   for (int c = 0; c < cols; ++c) {
     for (int r = 0; r < rows; ++r) {
-      const int8_t o = b.own[c][r];
-      if (o == 2) {
-        for (int i = c > 0 ? c - 1 : 0; i <= c + 1 && i < cols; ++i) {
-          for (int j = r > 0 ? r - 1 : 0; j <= r + 1 && j < rows; ++j) ++b.twos[i][j];
+      if (b.own[c][r] == 2) {
+        for (int i = lo(c, 1); i <= hi(c, 1, cols); ++i) {
+          for (int j = lo(r, 1); j <= hi(r, 1, rows); ++j) ++b.twos[i][j];
         }
-      } else if (o == 1) {
-        for (int i = c > 1 ? c - 2 : 0; i <= c + 2 && i < cols; ++i) {
-          for (int j = r > 1 ? r - 2 : 0; j <= r + 2 && j < rows; ++j) ++b.reach[i][j];
+      } else if (b.own[c][r] == 1) {
+        for (int i = lo(c, 2); i <= hi(c, 2, cols); ++i) {
+          for (int j = lo(r, 2); j <= hi(r, 2, rows); ++j) ++b.reach[i][j];
         }
       }
     }
   }
-  int8_t colBest[kMaxBoard];
+  for (int v = 0; v < kLevels; ++v) b.levels[v] = 0;
   for (int c = 0; c < cols; ++c) {
-    b.rowsBefore[c][0] = 0;
     for (int r = 0; r < rows; ++r) {
-      const int8_t v = (b.own[c][r] == 0 && b.reach[c][r] > 0) ? b.twos[c][r] : int8_t{0};
-      b.rowsBefore[c][r + 1] = maxOf(b.rowsBefore[c][r], v);
+      b.value[c][r] = (b.own[c][r] == 0 && b.reach[c][r] > 0) ? b.twos[c][r] : int8_t{0};
+      ++b.levels[b.value[c][r]];
     }
-    b.rowsFrom[c][rows] = 0;
-    for (int r = rows - 1; r >= 0; --r) {
-      const int8_t v = (b.own[c][r] == 0 && b.reach[c][r] > 0) ? b.twos[c][r] : int8_t{0};
-      b.rowsFrom[c][r] = maxOf(b.rowsFrom[c][r + 1], v);
-    }
-    colBest[c] = b.rowsBefore[c][rows];
   }
-  b.colsBefore[0] = 0;
-  for (int c = 0; c < cols; ++c) b.colsBefore[c + 1] = maxOf(b.colsBefore[c], colBest[c]);
-  b.colsFrom[cols] = 0;
-  for (int c = cols - 1; c >= 0; --c) b.colsFrom[c] = maxOf(b.colsFrom[c + 1], colBest[c]);
 }
 
-// Scores the move from (fc, fr) to (tc, tr) on the base board.
-void scoreMove(const BaseBoard& b, int fc, int fr, int tc, int tr, bool jump, CandidateMove& m) {
+// Works out the board after a clone onto (tc, tr).
+void prepareTarget(const BaseBoard& b, int tc, int tr, TargetBoard& t) {
   const int cols = b.cols, rows = b.rows;
-  int convCol[8], convRow[8];
+  t.c0 = static_cast<int8_t>(lo(tc, kReach));
+  t.r0 = static_cast<int8_t>(lo(tr, kReach));
+  const int c1 = hi(tc, kReach, cols), r1 = hi(tr, kReach, rows);
+  int8_t lostReach[kBlock][kBlock] = {};
+  for (int c = t.c0; c <= c1; ++c) {
+    for (int r = t.r0; r <= r1; ++r) t.twos[c - t.c0][r - t.r0] = b.twos[c][r];
+  }
+  // The new stone on the target, then each turned stone: one more player-2 stone around its
+  // neighbours, one player-1 stone less within its reach.
+  for (int i = lo(tc, 1); i <= hi(tc, 1, cols); ++i) {
+    for (int j = lo(tr, 1); j <= hi(tr, 1, rows); ++j) ++t.twos[i - t.c0][j - t.r0];
+  }
   int turned = 0;
-  for (int i = tc > 0 ? tc - 1 : 0; i <= tc + 1 && i < cols; ++i) {
-    for (int j = tr > 0 ? tr - 1 : 0; j <= tr + 1 && j < rows; ++j) {
-      if (b.own[i][j] == 1) {
-        convCol[turned] = i;
-        convRow[turned] = j;
-        ++turned;
+  for (int c = lo(tc, 1); c <= hi(tc, 1, cols); ++c) {
+    for (int r = lo(tr, 1); r <= hi(tr, 1, rows); ++r) {
+      if (b.own[c][r] != 1) continue;
+      ++turned;
+      for (int i = lo(c, 1); i <= hi(c, 1, cols); ++i) {
+        for (int j = lo(r, 1); j <= hi(r, 1, rows); ++j) ++t.twos[i - t.c0][j - t.r0];
+      }
+      for (int i = lo(c, 2); i <= hi(c, 2, cols); ++i) {
+        for (int j = lo(r, 2); j <= hi(r, 2, rows); ++j) ++lostReach[i - t.c0][j - t.r0];
       }
     }
   }
-
-  const int c0 = tc > 3 ? tc - 3 : 0, c1 = tc + 3 < cols ? tc + 3 : cols - 1;
-  const int r0 = tr > 3 ? tr - 3 : 0, r1 = tr + 3 < rows ? tr + 3 : rows - 1;
-  int8_t best = maxOf(b.colsBefore[c0], b.colsFrom[c1 + 1]);
-  for (int c = c0; c <= c1; ++c) {
-    best = maxOf(best, maxOf(b.rowsBefore[c][r0], b.rowsFrom[c][r1 + 1]));
-  }
-
-  for (int c = c0; c <= c1; ++c) {
-    const int dcT = absOf(c - tc);
-    for (int r = r0; r <= r1; ++r) {
-      const int drT = absOf(r - tr);
-      const int8_t o = b.own[c][r];
-      // After the move the square must be empty: not the target, not a turned stone; a
-      // jump's source becomes empty.
-      if (dcT == 0 && drT == 0) continue;
-      const bool isSource = jump && c == fc && r == fr;
-      if (o != 0 && !isSource) continue;
-      int reach = b.reach[c][r];
-      int twos = b.twos[c][r];
-      if (dcT <= 1 && drT <= 1) ++twos;  // the stone on the target
-      if (jump && absOf(c - fc) <= 1 && absOf(r - fr) <= 1) --twos;  // the stone that left
-      for (int k = 0; k < turned; ++k) {
-        const int dc = absOf(c - convCol[k]), dr = absOf(r - convRow[k]);
-        if (dc <= 2 && dr <= 2) {
-          --reach;
-          if (dc <= 1 && dr <= 1) ++twos;
-        }
-      }
-      if (reach > 0 && twos > best) best = static_cast<int8_t>(twos);
+  t.turned = static_cast<int8_t>(turned);
+  for (int v = 0; v < kLevels; ++v) t.levels[v] = b.levels[v];
+  for (int c = t.c0; c <= c1; ++c) {
+    for (int r = t.r0; r <= r1; ++r) {
+      const int i = c - t.c0, j = r - t.r0;
+      // Only the target fills and only player-1 stones next to it turn.
+      const bool empty = b.own[c][r] == 0 && !(c == tc && r == tr);
+      const bool reached = b.reach[c][r] - lostReach[i][j] > 0;
+      t.empty[i][j] = empty;
+      t.reached[i][j] = reached;
+      --t.levels[b.value[c][r]];
+      ++t.levels[empty && reached ? t.twos[i][j] : 0];
     }
   }
+  t.reply = topLevel(t.levels);
+  t.ready = 1;
+}
 
-  m.fromCol = fc;
-  m.fromRow = fr;
-  m.toCol = tc;
-  m.toRow = tr;
-  m.gain = (jump ? 0 : 1) + turned;
-  m.reply = best;
-  m.net = m.gain - m.reply;
-  m.isJump = jump ? 1 : 0;
+// The best reply after a jump from (fc, fr) onto the target of `t`: the source empties, so it
+// and its neighbours have one player-2 stone less around them.
+int8_t jumpReply(const BaseBoard& b, TargetBoard& t, int fc, int fr) {
+  const int c1 = hi(fc, 1, b.cols), r1 = hi(fr, 1, b.rows);
+  int8_t best = 0;
+  for (int c = lo(fc, 1); c <= c1; ++c) {
+    for (int r = lo(fr, 1); r <= r1; ++r) {
+      const int i = c - t.c0, j = r - t.r0;
+      if (t.empty[i][j] && t.reached[i][j]) --t.levels[t.twos[i][j]];
+      const bool nowEmpty = t.empty[i][j] || (c == fc && r == fr);
+      if (nowEmpty && t.reached[i][j] && t.twos[i][j] - 1 > best) {
+        best = static_cast<int8_t>(t.twos[i][j] - 1);
+      }
+    }
+  }
+  const int8_t rest = topLevel(t.levels);
+  for (int c = lo(fc, 1); c <= c1; ++c) {
+    for (int r = lo(fr, 1); r <= r1; ++r) {
+      const int i = c - t.c0, j = r - t.r0;
+      if (t.empty[i][j] && t.reached[i][j]) ++t.levels[t.twos[i][j]];
+    }
+  }
+  return rest > best ? rest : best;
 }
 
 }  // namespace
@@ -155,11 +184,9 @@ void scoreMove(const BaseBoard& b, int fc, int fr, int tc, int tr, bool jump, Ca
 void searchCandidates(const OwnerGrid& grid, int32_t cols, int32_t rows, CandidateList& list) {
   BaseBoard base;
   prepareBase(grid, cols, rows, base);
-  // A clone's board depends on its target only, so clones onto the same square from different
-  // stones score the same; each target is scored once.
-  int16_t cloneScored[kMaxBoard][kMaxBoard];  // index into the list + 1; 0 = not yet
+  TargetBoard targets[kMaxBoard][kMaxBoard];
   for (int c = 0; c < cols; ++c) {
-    for (int r = 0; r < rows; ++r) cloneScored[c][r] = 0;
+    for (int r = 0; r < rows; ++r) targets[c][r].ready = 0;
   }
   list.count = 0;
   list.generated = 0;
@@ -174,17 +201,17 @@ void searchCandidates(const OwnerGrid& grid, int32_t cols, int32_t rows, Candida
           if (tr < 0 || tr >= rows || base.own[tc][tr] != 0) continue;
           ++list.generated;
           if (list.count == kMaxCandidates) continue;  // found, but not kept
-          CandidateMove& m = list.moves[list.count];
-          const bool jump = dc == -2 || dc == 2 || dr == -2 || dr == 2;
-          if (!jump && cloneScored[tc][tr] != 0) {
-            m = list.moves[cloneScored[tc][tr] - 1];
-            m.fromCol = c;
-            m.fromRow = r;
-          } else {
-            scoreMove(base, c, r, tc, tr, jump, m);
-            if (!jump) cloneScored[tc][tr] = static_cast<int16_t>(list.count + 1);
-          }
-          ++list.count;
+          TargetBoard& t = targets[tc][tr];
+          if (!t.ready) prepareTarget(base, tc, tr, t);
+          CandidateMove& m = list.moves[list.count++];
+          m.fromCol = c;
+          m.fromRow = r;
+          m.toCol = tc;
+          m.toRow = tr;
+          m.isJump = (dc == -2 || dc == 2 || dr == -2 || dr == 2) ? 1 : 0;
+          m.gain = (m.isJump ? 0 : 1) + t.turned;
+          m.reply = m.isJump ? jumpReply(base, t, c, r) : t.reply;
+          m.net = m.gain - m.reply;
         }
       }
     }
