@@ -1,0 +1,98 @@
+# Shared by the real-window tests of the player's options (screens, window, sound, recording,
+# installing). Source it after xvfb_lib.sh.
+
+# start_xvfb_screen WxH: like start_xvfb, with a screen of the given size.
+start_xvfb_screen() {
+  local n=90
+  while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
+  Xvfb ":$n" -screen 0 "${1}x24" -nolisten tcp >"$WORK_DIR/xvfb.log" 2>&1 &
+  XVFB_PID=$!
+  export DISPLAY=":$n"
+  for _ in $(seq 1 100); do
+    xdotool getdisplaygeometry >/dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  fail "Xvfb did not start: $(cat "$WORK_DIR/xvfb.log")"
+}
+
+# start_game_with BINARY DIR [ARGS...]: runs the game from DIR with ARGS; sound goes to a file
+# unless SDL_AUDIODRIVER is set already.
+start_game_with() {
+  local bin=$1 dir=$2
+  shift 2
+  (cd "$dir" && SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-disk}" SDL_DISKAUDIOFILE="${SDL_DISKAUDIOFILE:-$WORK_DIR/audio.raw}" \
+     exec "$bin" "$@") >"$WORK_DIR/game.out" 2>"$WORK_DIR/game.err" &
+  GAME_PID=$!
+}
+
+# picture_rect W H: where a window of W x H shows the 1024 x 768 picture scaled to fit with
+# its aspect kept, centred: "X Y WIDTH HEIGHT".
+picture_rect() {
+  local w=$1 h=$2
+  if [ $((w * 768)) -eq $((h * 1024)) ]; then
+    echo "0 0 $w $h"
+  elif [ $((w * 768)) -gt $((h * 1024)) ]; then
+    local pw=$((1024 * h / 768))
+    echo "$(((w - pw) / 2)) 0 $pw $h"
+  else
+    local ph=$((768 * w / 1024))
+    echo "0 $(((h - ph) / 2)) $w $ph"
+  fi
+}
+
+# shot NAME: the X screen as $WORK_DIR/NAME.png; prints its number of colours.
+shot() {
+  "$XSHOT" "$WORK_DIR/$1.png" | awk '/^colours/ {print $2}'
+}
+
+# wait_drawn NAME: waits until the screen shows a picture (many colours), kept as NAME.
+wait_drawn() {
+  for _ in $(seq 1 100); do
+    local c; c=$(shot "$1")
+    [ -n "$c" ] && [ "$c" -ge 64 ] && return 0
+    sleep 0.2
+  done
+  fail "the screen was never drawn"
+}
+
+# reference_picture NAME: the start screen as the replay tool draws it, as $WORK_DIR/NAME.png.
+reference_picture() {
+  (cd "$DIR" && printf 'ticks 2\nscreenshot %s\n' "$WORK_DIR/$1.png" | "$REPLAY" - >/dev/null) ||
+    fail "the replay tool could not draw the start screen"
+}
+
+# game_window: the id of the game's window as it is now (a renderer may replace the first one,
+# and Alt+Enter makes a new one).
+game_window() {
+  local id=""
+  for _ in $(seq 1 50); do
+    id=$(xdotool search --onlyvisible --name "DirectDraw Surfaces" 2>/dev/null | tail -n 1)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.1
+  done
+  fail "the game's window is gone"
+}
+
+# window_geometry ID: "X Y W H" of a window.
+window_geometry() {
+  xdotool getwindowgeometry --shell "$1" | awk -F= '/^X=/{x=$2} /^Y=/{y=$2} /^WIDTH=/{w=$2} /^HEIGHT=/{h=$2} END {print x, y, w, h}'
+}
+
+# move DX DY STEPS: moves the mouse by (DX, DY) in STEPS relative steps.
+move() {
+  local dx=$1 dy=$2 steps=$3 i sx sy
+  for ((i = 1; i <= steps; i++)); do
+    sx=$((dx * i / steps - dx * (i - 1) / steps))
+    sy=$((dy * i / steps - dy * (i - 1) / steps))
+    xdotool mousemove_relative -- "$sx" "$sy"
+    sleep 0.05
+  done
+}
+
+# click_button N: presses and releases a mouse button slowly enough for the game to see both.
+click_button() {
+  xdotool mousedown "$1"
+  sleep 0.15
+  xdotool mouseup "$1"
+  sleep 0.15
+}
