@@ -2,8 +2,14 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <sys/wait.h>
+
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <regex>
 #include <string>
 
@@ -159,6 +165,88 @@ TEST(ReplayMouse, PressAndReleaseBetweenTwoReadsGiveNoClick) {
   EXPECT_NE(run.lines[0].find(R"("leftHeld":0)"), std::string::npos) << run.lines[0];
   EXPECT_NE(run.lines[0].find(R"("sounds":[])"), std::string::npos) << run.lines[0];
   EXPECT_NE(run.lines[1].find(R"("sounds":["click"])"), std::string::npos) << run.lines[1];
+}
+
+}  // namespace
+
+namespace {
+
+// A malformed line anywhere: exit status 2, one line on standard error that names the line,
+// and nothing at all on standard output, however bad the line and wherever it stands.
+TEST(ReplayScript, EveryKindOfMalformedLineIsRefusedByItsNumber) {
+  struct Case { const char* name; std::string script; int line; };
+  std::string late;
+  for (int i = 0; i < 500; ++i) late += "tick\n";
+  late += "dump\nbogus\n";
+  const Case cases[] = {
+      {"too many numbers", "mouse 1 2 3\n", 1},
+      {"an argument to a bare command", "step\ntick 5\n", 2},
+      {"a number with letters after it", "ticks 5x\n", 1},
+      {"a number beyond 64 bits", "advance 99999999999999999999999\n", 1},
+      {"a count below zero", "ticks -1\n", 1},
+      {"a count beyond 32 bits", "ticks 2147483648\n", 1},
+      {"a sign without digits", "clock +\n", 1},
+      {"moving the clock back", "advance -5\n", 1},
+      {"a click without its second coordinate", "click 10\n", 1},
+      {"set-up after a click", "click 1 2\npitch 4096\n", 2},
+      {"set-up after ticks", "ticks 2\nsound-version 3.2\n", 2},
+      {"a sound failure without its code", "fail sound-init\n", 1},
+      {"a sound failure with two codes", "fail sound-init 3 4\n", 1},
+      {"healing what can't be healed", "heal window\n", 1},
+      {"a failure with a word too many", "fail lock now\n", 1},
+      {"a screenshot without a path", "step\nscreenshot\n", 2},
+      {"an unknown kind of read failure", "readfail maybe\n", 1},
+      {"a button in a third state", "right sideways\n", 1},
+      {"a version with two points", "sound-version 3.2.1\n", 1},
+      {"a layout in words", "layout five-six-five\n", 1},
+      {"a comment after a command", "tick # then stop\n", 1},
+      {"a zero byte inside a command", std::string("step\nti\0ck\n", 11), 2},
+      {"bytes that are no text", "\x01\xff\xfe\x80 \x7f\n", 1},
+      {"a line of a hundred thousand letters", std::string(100000, 'x') + "\n", 1},
+      {"Windows line ends", "step\r\n# fine\r\nfly\r\n", 3},
+      {"the last line without its line end", "step\ntick\nfly", 3},
+      {"far down a long script", late, 502},
+  };
+  for (const Case& c : cases) {
+    const auto run = replay(c.script, testsupport::startDirectory());
+    EXPECT_EQ(run.status, 2) << c.name;
+    EXPECT_TRUE(run.lines.empty()) << c.name << ": nothing runs, nothing is printed";
+    EXPECT_EQ(run.err.rfind("zolbax-replay: line " + std::to_string(c.line) + ": ", 0), 0u)
+        << c.name << ": " << run.err.substr(0, 200);
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << c.name;
+  }
+}
+
+// The same through the tool itself: a script file or standard input, and a script that is
+// not there.
+TEST(ReplayScript, TheToolPrintsNothingForAMalformedScript) {
+  const auto dir = std::filesystem::temp_directory_path() / "zolbax-replay-malformed";
+  std::filesystem::create_directories(dir);
+  {
+    std::FILE* f = std::fopen((dir / "bad.txt").string().c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs("step\nticks 3\nmouse 1 two\n", f);
+    std::fclose(f);
+  }
+  struct Case { const char* name; std::string arguments; const char* err; };
+  const Case cases[] = {
+      {"a script file", "'" + (dir / "bad.txt").string() + "'", "zolbax-replay: line 3: "},
+      {"standard input", "- < '" + (dir / "bad.txt").string() + "'", "zolbax-replay: line 3: "},
+      {"no such script", "'" + (dir / "missing.txt").string() + "'", "zolbax-replay: cannot read script"},
+  };
+  for (const Case& c : cases) {
+    const std::string out = (dir / "out.txt").string(), err = (dir / "err.txt").string();
+    const std::string command = "cd '" + testsupport::startDirectory() + "' && '" ZOLBAX_REPLAY "' " +
+                                c.arguments + " >'" + out + "' 2>'" + err + "'";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << c.name;
+    EXPECT_EQ(WEXITSTATUS(status), 2) << c.name;
+    EXPECT_EQ(std::filesystem::file_size(out), 0u) << c.name << ": nothing on standard output";
+    std::ifstream in(err);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text.rfind(c.err, 0), 0u) << c.name << ": " << text;
+  }
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
