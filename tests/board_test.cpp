@@ -132,7 +132,7 @@ TEST_F(ProgramTest, ResetQueuesTheFourStartStonesAndClearsThePreviousBoard) {
   game.boardRows = 5;
   // Leftovers of a previous game on a larger board.
   for (int c = 0; c < 10; ++c) {
-    for (int r = 0; r < 10; ++r) cellAt(c, r) = Cell{1, 1, 2, 1, 1};
+    for (int r = 0; r < 10; ++r) cellAt(c, r) = Cell{.owner = 2, .x = 1, .y = 1, .mark = 1, .selected = 1};
   }
   for (int i = 0; i < 30; ++i) effects.grows[i] = GrowEffect{1, 1, 3, 2, 1};
   effects.flips[4] = FlipEffect{2, 2, 4, 1};

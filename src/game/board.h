@@ -7,10 +7,10 @@ constexpr int kMaxBoard = 10;
 constexpr int kSquarePitch = 65;
 
 struct Cell {
-  int32_t x = 0, y = 0;  // screen position: the square's interior starts 2 pixels up and left
   int32_t owner = 0;     // 0 none, 1 or 2
+  int32_t x = 0, y = 0;  // screen position: the square's interior starts 2 pixels up and left
   int32_t mark = 0;      // 0 none, 1 clone target, 2 jump target
-  int32_t selected = 0;
+  uint8_t selected = 0;  // the selected stone stands here
 };
 
 struct PlayerRecord {
