@@ -120,6 +120,8 @@ stop_all() {
   cleanup
 }
 trap stop_all EXIT
+# A timeout or an interrupt still ends the game and the X server.
+trap 'exit 143' TERM INT HUP
 
 # ---- the run ---------------------------------------------------------------------------------
 
