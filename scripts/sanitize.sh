@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer into its own build
+# folder and runs the whole test suite under them: the unit and scenario tests, the replay
+# tool, the asset forge (it runs during the build) and the real game in its real window.
+# Any error report, a leak included, fails the run.
+#
+# usage: scripts/sanitize.sh [BUILD_DIR]     (default: build-asan/ beside build/)
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+dir="${1:-$root/build-asan}"
+jobs="$(nproc 2>/dev/null || echo 2)"
+
+flags="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
+cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DZOLBAX_BUILD_BENCH=OFF \
+  -DCMAKE_CXX_FLAGS="$flags" \
+  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
+  -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined"
+
+# Every sanitized program started from here on, the forge during the build included, stops
+# at its first report. Leaks are looked for at every exit; the suppressions name only system
+# libraries below the real window (X11, D-Bus, the audio stack), never our own code.
+export ASAN_OPTIONS="detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1:halt_on_error=1"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
+
+cmake --build "$dir" -j "$jobs"
+ctest --test-dir "$dir" --output-on-failure -j 2
