@@ -3,6 +3,7 @@
 // button, and a tour of the whole panel through the replay tool.
 #include <gtest/gtest.h>
 #include <png.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -1072,14 +1073,15 @@ std::array<uint8_t, 3> channels(Pixel16 p) { return {channelOf(p, "r"), channelO
 // The whole panel toured by a script: every button hovered and pressed, the colours held with
 // the right button, the ball's areas lit and clicked, a game started and stopped, and Quit
 // ending the run with status 0. The screenshots of the glows and the lit ball stay in
-// <temp>/zolbax-panel-tour for looking at.
+// <temp>/zolbax-panel-tour-<process id> for looking at.
 TEST_F(PanelTest, ReplayTourOfThePanelEndsWithQuit) {
   // The forged pictures, as the tool will load them, to find the ball's areas and to know
   // what the screenshots must show.
   startTicking();
   const std::optional<Point> rules = ballPoint(1), info = ballPoint(2);
   ASSERT_TRUE(rules && info);
-  const auto dir = std::filesystem::temp_directory_path() / "zolbax-panel-tour";
+  // One folder per process: other runs of the suite may be touring at the same time.
+  const auto dir = std::filesystem::temp_directory_path() / ("zolbax-panel-tour-" + std::to_string(::getpid()));
   std::filesystem::remove_all(dir);
   auto shot = [&](const std::string& name) { return "screenshot " + (dir / (name + ".png")).string() + "\n"; };
   auto at = [](Point p) { return std::to_string(p.x) + " " + std::to_string(p.y); };
