@@ -15,7 +15,6 @@
 #include <unistd.h>
 
 #include "game/moves.h"
-#include "io/sound.h"
 #include "moves_support.h"
 #include "new_hook.h"
 
@@ -730,8 +729,8 @@ TEST_F(ProgramTest, SelectingMarkingMovingAndEveryAnimationAllocateNothing) {
   unlockBackBuffer();
   headless::machine.sounds.reserve(1000);
   newhook::arm();
-  // A selection and a cancel, a clone converting (1, 1), then player 2 jumping into the
-  // middle of player 1's stones and converting them, with the right button in between.
+  // A selection and a cancel, a clone converting (1, 1), then player 2 selecting, cancelling
+  // with the right button, and jumping next to player 1's new stones to convert two of them.
   clickAt(midX(0, 0), midY(0, 0));
   clickAt(midX(0, 0), midY(0, 0));
   clickAt(midX(0, 0), midY(0, 0));
