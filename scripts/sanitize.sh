@@ -23,6 +23,10 @@ cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 export ASAN_OPTIONS="detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1:halt_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
+# Where the window is scaled, SDL draws with its own software renderer instead of Mesa's
+# software OpenGL: the backend's code is the same, and Mesa unloads its driver before the
+# leak check, so what the driver keeps could not be told apart by library.
+export SDL_RENDER_DRIVER=software
 
 cmake --build "$dir" -j "$jobs"
 ctest --test-dir "$dir" --output-on-failure -j 2
