@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -222,6 +223,63 @@ TEST_F(MissingSoundFiles, GameRunsOnWithoutThemAfterOneWarningEach) {
 
   stopSound();
   EXPECT_FALSE(machine.soundRunning);
+}
+
+// Damaged files: each fails to load as it would in the mixer, with one warning naming the
+// file and the reason, and the rest of the sound plays on.
+struct DamagedCase {
+  const char* name;
+  const char* file;
+  std::string content;  // empty: an empty file
+  const char* warning;
+};
+
+TEST_F(MissingSoundFiles, DamagedFilesAreLeftOutAfterOneWarningEach) {
+  namespace fs = std::filesystem;
+  const std::string garbage(4000, '\x5A');
+  auto head = [](const char* file, size_t bytes) {
+    std::ifstream in(fs::path(ZOLBAX_DATA_DIR) / file, std::ios::binary);
+    std::string s(bytes, '\0');
+    in.read(s.data(), static_cast<std::streamsize>(bytes));
+    return s;
+  };
+  const DamagedCase cases[] = {
+      {"empty module", "Philosop.xm", "",
+       "Warning: can't load \"Philosop.xm\" (Unknown file format); playing on without music.\n"},
+      {"garbage module", "Philosop.xm", garbage,
+       "Warning: can't load \"Philosop.xm\" (Unknown file format); playing on without music.\n"},
+      {"module cut inside its header", "Philosop.xm", head("Philosop.xm", 40),
+       "Warning: can't load \"Philosop.xm\" (Unknown file format); playing on without music.\n"},
+      {"empty sample", "w3.zub", "",
+       "Warning: can't load \"w3.zub\" (Unknown file format); playing on without the jump sound.\n"},
+      {"garbage sample", "w3.zub", garbage,
+       "Warning: can't load \"w3.zub\" (Unknown file format); playing on without the jump sound.\n"},
+      {"sample cut inside its header", "w3.zub", head("w3.zub", 30),
+       "Warning: can't load \"w3.zub\" (Unknown file format); playing on without the jump sound.\n"},
+  };
+  for (const DamagedCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    testsupport::resetAll();
+    machine.baseDirectory = dir_.string();
+    machine.standardError = &err_;
+    err_.str("");
+    for (const char* file : {"Philosop.xm", "w1.zub", "w2.zub", "w3.zub", "w4.zub", "w5.zub"}) {
+      fs::copy_file(fs::path(ZOLBAX_DATA_DIR) / file, dir_ / "data" / file,
+                    fs::copy_options::overwrite_existing);
+    }
+    std::ofstream(dir_ / "data" / c.file, std::ios::binary | std::ios::trunc) << c.content;
+
+    ASSERT_FALSE(startSoundInData().has_value());
+    EXPECT_EQ(err_.str(), c.warning);
+    EXPECT_TRUE(machine.stdoutWrites.empty());
+    const bool moduleDamaged = std::string(c.file) == "Philosop.xm";
+    EXPECT_EQ(machine.musicPlaying, !moduleDamaged);
+    for (const EffectCase& e : kEffects) playEffect(soundBank.*e.handle);
+    const std::vector<std::string> all{"click", "clone", "jump", "flip", "result"};
+    const std::vector<std::string> withoutJump{"click", "clone", "flip", "result"};
+    EXPECT_EQ(machine.sounds, moduleDamaged ? all : withoutJump);
+    stopSound();
+  }
 }
 
 // ---- shutdown -------------------------------------------------------------------------

@@ -1,4 +1,5 @@
 #include "platform/headless/headless.h"
+#include "platform/sound_files.h"
 
 #include <cstring>
 #include <filesystem>
@@ -176,8 +177,15 @@ int soundGetError() { return machine.lastSoundError; }
 SongHandle musicLoad(const char* fileName) {
   if (!machine.soundRunning) return 0;
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(headless::resolve(fileName), ec)) {
-    machine.lastSoundError = 9;  // file not found
+  const std::filesystem::path path = headless::resolve(fileName);
+  if (!std::filesystem::is_regular_file(path, ec)) {
+    machine.lastSoundError = kSoundFileNotFound;
+    return 0;
+  }
+  // A damaged file fails here as it would in the mixer.
+  const int fault = checkSoundFile(path.string().c_str(), true);
+  if (fault != kSoundFileOk) {
+    machine.lastSoundError = fault;
     return 0;
   }
   machine.songFiles.emplace_back(fileName);
@@ -186,8 +194,15 @@ SongHandle musicLoad(const char* fileName) {
 SampleHandle sampleLoad(int, const char* fileName, int) {
   if (!machine.soundRunning) return 0;
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(headless::resolve(fileName), ec)) {
-    machine.lastSoundError = 9;
+  const std::filesystem::path path = headless::resolve(fileName);
+  if (!std::filesystem::is_regular_file(path, ec)) {
+    machine.lastSoundError = kSoundFileNotFound;
+    return 0;
+  }
+  // A damaged file fails here as it would in the mixer.
+  const int fault = checkSoundFile(path.string().c_str(), false);
+  if (fault != kSoundFileOk) {
+    machine.lastSoundError = fault;
     return 0;
   }
   machine.sampleFiles.emplace_back(fileName);

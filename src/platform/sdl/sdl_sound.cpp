@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 
 #include "platform/platform.h"
+#include "platform/sound_files.h"
 #include "platform/sdl/sdl_internal.h"
 
 namespace {
@@ -64,13 +65,10 @@ int loadError(const char* fileName) {
   return kErrFileFormat;
 }
 
-// Silent: a file loads when it is there and can be read.
-int silentLoadError(const char* fileName) {
-  if (!fileExists(fileName)) return kErrFileNotFound;
-  std::FILE* f = std::fopen(fileName, "rb");
-  if (f == nullptr) return kErrLoading;
-  std::fclose(f);
-  return kErrNone;
+// Silent: a file loads when it is there and looks like what the mixer would take.
+int silentLoadError(const char* fileName, bool module) {
+  const int fault = platform::checkSoundFile(fileName, module);
+  return fault == platform::kSoundFileNotFound && fileExists(fileName) ? kErrLoading : fault;
 }
 
 void goSilent(const char* reason) {
@@ -174,7 +172,7 @@ SongHandle musicLoad(const char* fileName) {
   if (mixer.silent) {
     for (int i = 0; i < kMaxSongs; ++i) {
       if (mixer.silentSongs[i]) continue;
-      mixer.lastError = silentLoadError(fileName);
+      mixer.lastError = silentLoadError(fileName, true);
       if (mixer.lastError != kErrNone) return 0;
       mixer.silentSongs[i] = true;
       return i + 1;
@@ -212,7 +210,7 @@ SampleHandle sampleLoad(int index, const char* fileName, int /*mode*/) {
     return 0;
   }
   if (mixer.silent) {
-    mixer.lastError = silentLoadError(fileName);
+    mixer.lastError = silentLoadError(fileName, false);
     if (mixer.lastError != kErrNone) return 0;
     mixer.silentSamples[slot] = true;
     return slot + 1;
