@@ -20,6 +20,11 @@
 #define ZOLBAX_DATA_FROM_BINARY "../share/zolbax"
 #endif
 
+namespace sdlbackend {
+// Whether a window manager runs that can act on a full-screen request (sdl_wm.cpp).
+bool windowManagerRuns(SDL_Window* window);
+}  // namespace sdlbackend
+
 namespace {
 
 constexpr int kWidth = 1024;
@@ -121,7 +126,7 @@ bool openWindow(Backend& s, int display) {
     y = bounds.y;
     w = bounds.w;
     h = bounds.h;
-    flags |= SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS;
+    flags |= SDL_WINDOW_BORDERLESS;
   } else {
     x = y = static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(display));
     w = kWidth;
@@ -131,6 +136,13 @@ bool openWindow(Backend& s, int display) {
   s.window = SDL_CreateWindow(s.title.c_str(), x, y, w, h, flags);
   if (!check(s.window != nullptr, "SDL_CreateWindow")) return false;
   if (!s.fullScreen) SDL_SetWindowMinimumSize(s.window, kWidth / 4, kHeight / 4);
+  // The full-screen request is made only to a window manager: without one, nobody answers it
+  // and the video layer waits in vain a tenth of a second before the first picture. The
+  // borderless window at the desktop's size covers the screen either way.
+  if (s.fullScreen && sdlbackend::windowManagerRuns(s.window)) {
+    check(SDL_SetWindowFullscreen(s.window, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0,
+          "SDL_SetWindowFullscreen");
+  }
   return true;
 }
 
