@@ -14,29 +14,6 @@ shot() {
   "$XSHOT" "$WORK_DIR/$1.png" >/dev/null || fail "xshot could not read the screen"
 }
 
-read_layout() {
-  set -- $(od -An -v -tu4 --endian=big -N 100 "$WORK_DIR/$1.xwd")
-  XWD_HEADER=$1
-  XWD_BPP=${12}
-  XWD_LINE=${13}
-  XWD_COLOURS=${20}
-  [ "$XWD_BPP" -ge 8 ] || fail "unexpected dump layout: $XWD_BPP bits per pixel"
-}
-
-# same_at A XA YA B XB YB W H: true when the W x H rectangle at (XA, YA) of dump A equals the
-# one at (XB, YB) of dump B. One cmp over the band of rows; only differences that fall inside
-# the rectangle's columns count.
-same_at() {
-  local a="$WORK_DIR/$1.xwd" xa=$2 ya=$3 b="$WORK_DIR/$4.xwd" xb=$5 yb=$6 w=$7 h=$8
-  read_layout "$1"
-  local base=$((XWD_HEADER + XWD_COLOURS * 12)) bytes=$((XWD_BPP / 8))
-  local at=$((base + ya * XWD_LINE + xa * bytes)) bt=$((base + yb * XWD_LINE + xb * bytes))
-  cmp -l -i "$at:$bt" -n $(((h - 1) * XWD_LINE + w * bytes)) "$a" "$b" 2>/dev/null |
-    awk -v line="$XWD_LINE" -v width=$((w * bytes)) '($1 - 1) % line < width { found = 1; exit } END { exit found }'
-}
-# same A B X Y W H: the same rectangle in two dumps.
-same() { same_at "$1" "$3" "$4" "$2" "$3" "$4" "$5" "$6"; }
-
 # The 6 x 6 board: square (c, r) has x = 407 + 65c, y = 197 + 65r.
 sq_x() { echo $((407 + 65 * $1)); }
 sq_y() { echo $((197 + 65 * $1)); }

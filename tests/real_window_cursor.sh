@@ -18,6 +18,9 @@ DIR="$2"
 command -v xwd >/dev/null || fail "xwd is missing (Debian package x11-apps)"
 command -v xdotool >/dev/null || fail "xdotool is missing"
 
+# Its steps are slow: the hand must be seen at every stop.
+MOVE_PAUSE=0.1
+
 # ---- screenshots and rectangles ------------------------------------------------------------
 
 SHOT_N=0
@@ -25,34 +28,6 @@ SHOT_N=0
 shot() {
   xwd -root -silent >"$WORK_DIR/$1.xwd" || fail "xwd could not read the screen"
   SHOT_N=$((SHOT_N + 1))
-}
-
-# The layout of a dump: header size, bytes per line, bits per pixel, colour map entries.
-read_layout() {
-  set -- $(od -An -v -tu4 --endian=big -N 100 "$WORK_DIR/$1.xwd")
-  XWD_HEADER=$1
-  XWD_BPP=${12}
-  XWD_LINE=${13}
-  XWD_COLOURS=${20}
-  [ "$XWD_BPP" -ge 8 ] || fail "unexpected dump layout: $XWD_BPP bits per pixel"
-}
-
-# same A B X Y W H: true when the rectangle is the same in dumps A and B.
-same() {
-  local a="$WORK_DIR/$1.xwd" b="$WORK_DIR/$2.xwd" x=$3 y=$4 w=$5 h=$6
-  read_layout "$1"
-  local base=$((XWD_HEADER + XWD_COLOURS * 12)) bytes=$((XWD_BPP / 8)) at
-  for ((row = y; row < y + h; row++)); do
-    at=$((base + row * XWD_LINE + x * bytes))
-    cmp -s -i "$at:$at" -n $((w * bytes)) "$a" "$b" || return 1
-  done
-}
-
-# colours NAME Y: the number of different pixel values in row Y of dump NAME.
-colours() {
-  read_layout "$1"
-  od -An -v -tx$((XWD_BPP / 8)) -j $((XWD_HEADER + XWD_COLOURS * 12 + $2 * XWD_LINE)) \
-    -N $((1024 * XWD_BPP / 8)) "$WORK_DIR/$1.xwd" | tr -s ' ' '\n' | grep . | sort -u | wc -l
 }
 
 # The hand box at (x, y): 70 x 44, cut at the screen edges.
@@ -70,17 +45,6 @@ frame() {
   echo "$((x - 1)) $((y + 44)) 72 1"
   echo "$((x - 1)) $y 1 44"
   echo "$((x + 70)) $y 1 44"
-}
-
-# move DX DY STEPS: moves the mouse by (DX, DY) in STEPS relative steps.
-move() {
-  local dx=$1 dy=$2 steps=$3 i sx sy
-  for ((i = 1; i <= steps; i++)); do
-    sx=$((dx * i / steps - dx * (i - 1) / steps))
-    sy=$((dy * i / steps - dy * (i - 1) / steps))
-    xdotool mousemove_relative -- "$sx" "$sy"
-    sleep 0.1
-  done
 }
 
 # settle NAME X Y W H [X Y W H ...]: waits until two dumps in a row agree on the given

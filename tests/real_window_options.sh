@@ -41,7 +41,7 @@ echo "wrong options end with the usage on standard error and status 2"
 
 # ---- --window on a 1280 x 1024 screen ------------------------------------------------------
 
-start_xvfb_screen 1280x1024
+start_xvfb 1280x1024
 reference_picture reference
 start_game_with "$GAME" "$DIR" --window
 wait_for_window >/dev/null || exit 1

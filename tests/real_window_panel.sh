@@ -32,36 +32,6 @@ keep() {
   if [ -n "${KEEP_SHOTS:-}" ]; then "$XSHOT" "$WORK_DIR/$1.png" >/dev/null || fail "xshot failed"; fi
 }
 
-# The layout of a dump: header size, bytes per line, bits per pixel, colour map entries.
-read_layout() {
-  set -- $(od -An -v -tu4 --endian=big -N 100 "$WORK_DIR/$1.xwd")
-  XWD_HEADER=$1
-  XWD_BPP=${12}
-  XWD_LINE=${13}
-  XWD_COLOURS=${20}
-  [ "$XWD_BPP" -ge 8 ] || fail "unexpected dump layout: $XWD_BPP bits per pixel"
-}
-
-# same A B X Y W H: true when the rectangle is the same in dumps A and B. One cmp lists the
-# differing bytes from the rectangle's first pixel to its last; awk keeps those inside it.
-same() {
-  local a="$WORK_DIR/$1.xwd" b="$WORK_DIR/$2.xwd" x=$3 y=$4 w=$5 h=$6
-  read_layout "$1"
-  local bytes=$((XWD_BPP / 8))
-  local start=$((XWD_HEADER + XWD_COLOURS * 12 + y * XWD_LINE + x * bytes))
-  local length=$(((h - 1) * XWD_LINE + w * bytes))
-  ! cmp -l -i "$start:$start" -n "$length" "$a" "$b" 2>/dev/null |
-    awk -v line="$XWD_LINE" -v span=$((w * bytes)) \
-      '{ if (($1 - 1) % line < span) { found = 1; exit } } END { exit !found }'
-}
-
-# colours NAME Y: the number of different pixel values in row Y of dump NAME.
-colours() {
-  read_layout "$1"
-  od -An -v -tx$((XWD_BPP / 8)) -j $((XWD_HEADER + XWD_COLOURS * 12 + $2 * XWD_LINE)) \
-    -N $((1024 * XWD_BPP / 8)) "$WORK_DIR/$1.xwd" | tr -s ' ' '\n' | grep . | sort -u | wc -l
-}
-
 # changed_from NAME BEFORE MESSAGE X Y W H [X Y W H ...]: takes dumps as NAME until every
 # rectangle differs from dump BEFORE; fails with MESSAGE after 10 s.
 changed_from() {

@@ -1,20 +1,6 @@
 # Shared by the real-window tests of the player's options (screens, window, sound, recording,
 # installing). Source it after xvfb_lib.sh.
 
-# start_xvfb_screen WxH: like start_xvfb, with a screen of the given size.
-start_xvfb_screen() {
-  local n=90
-  while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
-  Xvfb ":$n" -screen 0 "${1}x24" -nolisten tcp >"$WORK_DIR/xvfb.log" 2>&1 &
-  XVFB_PID=$!
-  export DISPLAY=":$n"
-  for _ in $(seq 1 100); do
-    xdotool getdisplaygeometry >/dev/null 2>&1 && return 0
-    sleep 0.1
-  done
-  fail "Xvfb did not start: $(cat "$WORK_DIR/xvfb.log")"
-}
-
 # start_game_with BINARY DIR [ARGS...]: runs the game from DIR with ARGS; sound goes to a file
 # unless SDL_AUDIODRIVER is set already.
 start_game_with() {
@@ -76,17 +62,6 @@ game_window() {
 # window_geometry ID: "X Y W H" of a window.
 window_geometry() {
   xdotool getwindowgeometry --shell "$1" | awk -F= '/^X=/{x=$2} /^Y=/{y=$2} /^WIDTH=/{w=$2} /^HEIGHT=/{h=$2} END {print x, y, w, h}'
-}
-
-# move DX DY STEPS: moves the mouse by (DX, DY) in STEPS relative steps.
-move() {
-  local dx=$1 dy=$2 steps=$3 i sx sy
-  for ((i = 1; i <= steps; i++)); do
-    sx=$((dx * i / steps - dx * (i - 1) / steps))
-    sy=$((dy * i / steps - dy * (i - 1) / steps))
-    xdotool mousemove_relative -- "$sx" "$sy"
-    sleep 0.05
-  done
 }
 
 # click_button N: presses and releases a mouse button slowly enough for the game to see both.

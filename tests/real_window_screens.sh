@@ -47,7 +47,7 @@ settle() {
   fail "the screen never came to rest at $*"
 }
 
-start_xvfb_screen "$SCREEN"
+start_xvfb "$SCREEN"
 start_game_with "$GAME" "$DIR"
 wait_for_window >/dev/null || exit 1
 wait_drawn start

@@ -27,11 +27,12 @@ fail() {
   exit 1
 }
 
-# Starts Xvfb with a 1024 x 768 screen on the first free display from 90 on.
+# start_xvfb [WxH]: starts Xvfb on the first free display from 90 on, with a screen of the
+# given size (1024x768 unless given).
 start_xvfb() {
   local n=90
   while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
-  Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >"$WORK_DIR/xvfb.log" 2>&1 &
+  Xvfb ":$n" -screen 0 "${1:-1024x768}x24" -nolisten tcp >"$WORK_DIR/xvfb.log" 2>&1 &
   XVFB_PID=$!
   export DISPLAY=":$n"
   for _ in $(seq 1 100); do
@@ -81,4 +82,50 @@ escape_and_expect_status_zero() {
   xdotool key Escape
   wait_for_exit 10
   [ "$EXIT_STATUS" = "0" ] || fail "exit status after Escape: $EXIT_STATUS; stderr: $(cat "$WORK_DIR/game.err")"
+}
+
+# move DX DY STEPS: moves the mouse by (DX, DY) in STEPS relative steps, MOVE_PAUSE seconds
+# apart (0.05 unless set), so that the game reads them as separate motions.
+move() {
+  local dx=$1 dy=$2 steps=$3 i sx sy
+  for ((i = 1; i <= steps; i++)); do
+    sx=$((dx * i / steps - dx * (i - 1) / steps))
+    sy=$((dy * i / steps - dy * (i - 1) / steps))
+    xdotool mousemove_relative -- "$sx" "$sy"
+    sleep "${MOVE_PAUSE:-0.05}"
+  done
+}
+
+# ---- X window dumps (xwd -root), compared rectangle by rectangle ---------------------------
+
+# read_layout NAME: the layout of dump $WORK_DIR/NAME.xwd: header size, bits per pixel, bytes
+# per line, colour map entries.
+read_layout() {
+  set -- $(od -An -v -tu4 --endian=big -N 100 "$WORK_DIR/$1.xwd")
+  XWD_HEADER=$1
+  XWD_BPP=${12}
+  XWD_LINE=${13}
+  XWD_COLOURS=${20}
+  [ "$XWD_BPP" -ge 8 ] || fail "unexpected dump layout: $XWD_BPP bits per pixel"
+}
+
+# same_at A XA YA B XB YB W H: true when the W x H rectangle at (XA, YA) of dump A equals the
+# one at (XB, YB) of dump B. One cmp over the band of rows; only differences that fall inside
+# the rectangle's columns count.
+same_at() {
+  local a="$WORK_DIR/$1.xwd" xa=$2 ya=$3 b="$WORK_DIR/$4.xwd" xb=$5 yb=$6 w=$7 h=$8
+  read_layout "$1"
+  local base=$((XWD_HEADER + XWD_COLOURS * 12)) bytes=$((XWD_BPP / 8))
+  local at=$((base + ya * XWD_LINE + xa * bytes)) bt=$((base + yb * XWD_LINE + xb * bytes))
+  cmp -l -i "$at:$bt" -n $(((h - 1) * XWD_LINE + w * bytes)) "$a" "$b" 2>/dev/null |
+    awk -v line="$XWD_LINE" -v width=$((w * bytes)) '($1 - 1) % line < width { found = 1; exit } END { exit found }'
+}
+# same A B X Y W H: the same rectangle in two dumps.
+same() { same_at "$1" "$3" "$4" "$2" "$3" "$4" "$5" "$6"; }
+
+# colours NAME Y: the number of different pixel values in row Y of dump NAME.
+colours() {
+  read_layout "$1"
+  od -An -v -tx$((XWD_BPP / 8)) -j $((XWD_HEADER + XWD_COLOURS * 12 + $2 * XWD_LINE)) \
+    -N $((1024 * XWD_BPP / 8)) "$WORK_DIR/$1.xwd" | tr -s ' ' '\n' | grep . | sort -u | wc -l
 }
