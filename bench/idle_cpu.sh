@@ -4,7 +4,7 @@
 # usage: bench/idle_cpu.sh [BUILD_DIR]   (default build/; the spinning build goes to BUILD_DIR-spin)
 set -u
 root="$(cd "$(dirname "$0")/.." && pwd)"
-build="${1:-$root/build}"
+build="$(cd "${1:-$root/build}" && pwd)"
 spin="$build-spin"
 
 cmake -S "$root" -B "$spin" -DZOLBAX_SPIN_LOOP=ON -DZOLBAX_BUILD_TESTS=OFF -DZOLBAX_BUILD_BENCH=OFF >/dev/null
