@@ -7,27 +7,6 @@ DisplayState display;
 
 void resetDisplay() { display = DisplayState{}; }
 
-Pixel16 packRgb(uint16_t r, uint16_t g, uint16_t b) {
-  if (display.colourDepth == 16) {
-    return static_cast<Pixel16>((r >> 3) * 2048 + (g >> 2) * 32 + (b >> 3));
-  }
-  return static_cast<Pixel16>((r >> 3) * 1024 + (g >> 3) * 32 + (b >> 3));
-}
-
-uint8_t channelOf(Pixel16 p, const char* channel) {
-  const bool wide = display.colourDepth == 16;
-  switch (channel[0]) {
-    case 'r':
-      return static_cast<uint8_t>(wide ? (p >> 11) * 8 : ((p >> 10) & 31) * 8);
-    case 'g':
-      return static_cast<uint8_t>(wide ? ((p >> 5) & 63) * 4 : ((p >> 5) & 31) * 8);
-    case 'b':
-      return static_cast<uint8_t>((p & 31) * 8);
-    default:
-      return 255;
-  }
-}
-
 uint8_t depthFromMasks(uint32_t red, uint32_t green, uint32_t blue) {
   return (red | green | blue) == 0xFFFF ? 16 : 15;
 }

@@ -25,9 +25,28 @@ extern DisplayState display;
 void resetDisplay();
 
 // Three 8-bit channels to a pixel of the current layout (low bits dropped).
-Pixel16 packRgb(uint16_t r, uint16_t g, uint16_t b);
+// (Here rather than in display.cpp: the per-pixel loops of the grid and the marks call these
+// for every pixel, and inlined they cost a fraction.)
+inline Pixel16 packRgb(uint16_t r, uint16_t g, uint16_t b) {
+  if (display.colourDepth == 16) {
+    return static_cast<Pixel16>((r >> 3) * 2048 + (g >> 2) * 32 + (b >> 3));
+  }
+  return static_cast<Pixel16>((r >> 3) * 1024 + (g >> 3) * 32 + (b >> 3));
+}
 // One channel ("r", "g" or "b") of a pixel, its bits at the top of the byte; 255 for any other letter.
-uint8_t channelOf(Pixel16 p, const char* channel);
+inline uint8_t channelOf(Pixel16 p, const char* channel) {
+  const bool wide = display.colourDepth == 16;
+  switch (channel[0]) {
+    case 'r':
+      return static_cast<uint8_t>(wide ? (p >> 11) * 8 : ((p >> 10) & 31) * 8);
+    case 'g':
+      return static_cast<uint8_t>(wide ? ((p >> 5) & 63) * 4 : ((p >> 5) & 31) * 8);
+    case 'b':
+      return static_cast<uint8_t>((p & 31) * 8);
+    default:
+      return 255;
+  }
+}
 // 16 when the three masks OR to 0xFFFF, otherwise 15.
 uint8_t depthFromMasks(uint32_t red, uint32_t green, uint32_t blue);
 
