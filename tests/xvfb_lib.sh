@@ -50,15 +50,16 @@ start_game() {
 }
 
 # Waits until the game's window exists; prints its id.
+# A loaded machine may take a while to start the game; 30 s is far beyond a normal start.
 wait_for_window() {
   local id=""
-  for _ in $(seq 1 100); do
+  for _ in $(seq 1 300); do
     id=$(xdotool search --name "DirectDraw Surfaces" 2>/dev/null | head -n 1)
     [ -n "$id" ] && { echo "$id"; return 0; }
     kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended before showing its window: $(cat "$WORK_DIR/game.err")"
     sleep 0.1
   done
-  fail "no game window after 10 s"
+  fail "no game window after 30 s; the game's standard error: $(cat "$WORK_DIR/game.err")"
 }
 
 # Waits up to $1 seconds for the game to end; sets EXIT_STATUS to its status, or "running".
