@@ -32,7 +32,9 @@ fail() {
 start_xvfb() {
   local n=90
   while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
-  Xvfb ":$n" -screen 0 "${1:-1024x768}x24" -nolisten tcp >"$WORK_DIR/xvfb.log" 2>&1 &
+  # -noreset: by default the server starts over when its last client leaves, and a client
+  # that connects meanwhile (the game, right after the readiness check below) is turned away.
+  Xvfb ":$n" -screen 0 "${1:-1024x768}x24" -nolisten tcp -noreset >"$WORK_DIR/xvfb.log" 2>&1 &
   XVFB_PID=$!
   export DISPLAY=":$n"
   for _ in $(seq 1 100); do
