@@ -1,5 +1,7 @@
 #include "icon.h"
 
+#include "png_out.h"
+
 #include <png.h>
 
 #include <algorithm>
@@ -99,28 +101,7 @@ bool writeIcon(const std::string& pngPath, int size) {
       out[3] = byte(a);
     }
   }
-  std::FILE* f = std::fopen(pngPath.c_str(), "wb");
-  if (f == nullptr) {
-    std::fprintf(stderr, "assetforge: cannot write %s\n", pngPath.c_str());
-    return false;
-  }
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  if (!png || !info || setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    std::fclose(f);
-    std::fprintf(stderr, "assetforge: cannot encode %s\n", pngPath.c_str());
-    return false;
-  }
-  png_init_io(png, f);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(size), static_cast<png_uint_32>(size), 8,
-               PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  for (int y = 0; y < size; ++y) png_write_row(png, &rgba[static_cast<size_t>(y) * size * 4]);
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  return std::fclose(f) == 0;
+  return writePngFile(pngPath, size, size, true, rgba.data());
 }
 
 }  // namespace forge

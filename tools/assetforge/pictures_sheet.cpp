@@ -10,6 +10,7 @@
 
 #include "forge.h"
 #include "pictures.h"
+#include "png_out.h"
 
 namespace forge {
 
@@ -70,27 +71,7 @@ void drawLabel(Sheet& s, int x, int y, const std::string& text) {
 }
 
 bool writePng(const std::string& path, const Sheet& s) {
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) {
-    std::fprintf(stderr, "assetforge: cannot write %s\n", path.c_str());
-    return false;
-  }
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  if (!png || !info || setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    std::fclose(f);
-    std::fprintf(stderr, "assetforge: cannot encode %s\n", path.c_str());
-    return false;
-  }
-  png_init_io(png, f);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(s.w), static_cast<png_uint_32>(s.h), 8, PNG_COLOR_TYPE_RGB,
-               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  for (int y = 0; y < s.h; ++y) png_write_row(png, &s.rgb[static_cast<size_t>(y) * s.w * 3]);
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  return std::fclose(f) == 0;
+  return forge::writePngFile(path, s.w, s.h, false, s.rgb.data());
 }
 
 }  // namespace
