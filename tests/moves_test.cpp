@@ -16,7 +16,7 @@
 
 #include "game/moves.h"
 #include "moves_support.h"
-#include "new_hook.h"
+#include "support/alloc_counter.h"
 
 namespace {
 
@@ -718,17 +718,20 @@ TEST(WholeGame, TwoHumansPlayAFiveByFiveGameToTheEndThroughTheReplayTool) {
 // ---- no allocation ---------------------------------------------------------------------------
 
 TEST_F(ProgramTest, SelectingMarkingMovingAndEveryAnimationAllocateNothing) {
+  if (!alloccount::available()) GTEST_SKIP() << "the sanitizer owns the allocator";
   // The counter itself works.
-  newhook::arm();
+  alloccount::reset();
+  alloccount::arm();
   ::operator delete(::operator new(16));
-  newhook::disarm();
-  ASSERT_EQ(newhook::count(), 1u);
+  alloccount::disarm();
+  ASSERT_EQ(alloccount::count(), 1u);
 
   startGame(6, 6);
   layOwners({"1.....", ".2....", "......", "...2..", "......", "......"});
   unlockBackBuffer();
   headless::machine.sounds.reserve(1000);
-  newhook::arm();
+  alloccount::reset();
+  alloccount::arm();
   // A selection and a cancel, a clone converting (1, 1), then player 2 selecting, cancelling
   // with the right button, and jumping next to player 1's new stones to convert two of them.
   clickAt(midX(0, 0), midY(0, 0));
@@ -743,8 +746,8 @@ TEST_F(ProgramTest, SelectingMarkingMovingAndEveryAnimationAllocateNothing) {
   clickAt(midX(3, 3), midY(3, 3));
   clickAt(midX(2, 1), midY(2, 1));
   testsupport::tick(35);
-  newhook::disarm();
-  EXPECT_EQ(newhook::count(), 0u);
+  alloccount::disarm();
+  EXPECT_EQ(alloccount::count(), 0u);
   // The moves were made.
   EXPECT_EQ(ownersGrid(),
             (std::vector<std::string>{"120000", "022000", "000000", "000000", "000000", "000000"}));

@@ -14,7 +14,6 @@ constexpr int kStoneSize = 70;
 constexpr int kGrowFrames = 5;
 constexpr int kZoomStripPitch = 350;
 constexpr int kStoneSheetPitch = 700;
-constexpr int kBackgroundPitch = 1024;
 constexpr int kRestoreSize = 50;
 constexpr int kJumpSteps = 20;
 constexpr int kSavedSize = 100;
@@ -45,14 +44,14 @@ void restoreSavedPixels(bool forget) {
 
 void resetEffects() { effects = EffectsState{}; }
 
-void queueGrow(int32_t col, int32_t row, int32_t player, int32_t convertAfter) {
+bool queueGrow(int32_t col, int32_t row, int32_t player, int32_t convertAfter) {
   for (GrowEffect& grow : effects.grows) {
     if (grow.frames != 0) continue;
     grow = GrowEffect{col, row, kGrowFrames, player, convertAfter};
     game.players[player].pieces += 1;
-    return;
+    return true;
   }
-  // A full table drops the request, and the stone is not counted.
+  return false;
 }
 
 void growTick() {
@@ -62,9 +61,7 @@ void growTick() {
     const Cell& cell = cellAt(grow.col, grow.row);
     // Each frame is drawn over the previous one: the stone only ever gets bigger.
     eraseCursor();
-    blitKeyed((kGrowFrames - grow.frames) * kStoneSize, 0, kStoneSize, kStoneSize, cell.x - 10,
-              cell.y - 10, strip.image.pixels, pictures.stoneColours[grow.player], kZoomStripPitch,
-              0);
+    drawStoneFrame(strip, kZoomStripPitch, kGrowFrames - grow.frames, 0, cell.x, cell.y, grow.player);
     captureUnderCursor();
     grow.frames -= 1;
     if (grow.frames == 0) {
@@ -93,14 +90,12 @@ void queueFlip(int32_t col, int32_t row, int32_t newOwner) {
 void flipTick() {
   effects.flipsActive = 0;
   const Picture& strip = pictures.growImage;
-  const Picture& bg = pictures.backgroundImage;
   for (FlipEffect& flip : effects.flips) {
     if (flip.frames <= 0) continue;
     const Cell& cell = cellAt(flip.col, flip.row);
     const int32_t oldOwner = otherPlayer(flip.newOwner);
     eraseCursor();
-    blitKeyed(cell.x, cell.y, kRestoreSize, kRestoreSize, cell.x, cell.y, bg.image.pixels,
-              bg.colours, kBackgroundPitch, 0);
+    restoreBackground(cell.x, cell.y, kRestoreSize, kRestoreSize);
     // The stone shrinks in the colours of the player who is losing it.
     drawStoneFrame(strip, kZoomStripPitch, flip.frames - 1, 0, cell.x, cell.y, oldOwner);
     captureUnderCursor();

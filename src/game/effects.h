@@ -40,7 +40,8 @@ struct EffectsState {
 extern EffectsState effects;
 void resetEffects();
 
-void queueGrow(int32_t col, int32_t row, int32_t player, int32_t convertAfter);
+// False when every slot is taken: the request is dropped and the stone not counted.
+bool queueGrow(int32_t col, int32_t row, int32_t player, int32_t convertAfter);
 void growTick();
 bool anyGrowActive();
 void queueFlip(int32_t col, int32_t row, int32_t newOwner);

@@ -31,12 +31,6 @@ uint16_t brighten(uint8_t channel, double factor) {
   return v > 255.0 ? 255 : static_cast<uint16_t>(v);
 }
 
-// Copies a square-sized piece of the background picture to the same place on the screen.
-void restoreFromBackground(int32_t x, int32_t y, int32_t size) {
-  const Picture& bg = pictures.backgroundImage;
-  blitKeyed(x, y, size, size, x, y, bg.image.pixels, bg.colours, kBackgroundPitch, 0);
-}
-
 void selectStone(int32_t col, int32_t row) {
   Cell& cell = cellAt(col, row);
   cell.selected = 1;
@@ -123,7 +117,7 @@ void clearMarks() {
       Cell& cell = cellAt(col, row);
       if (cell.mark <= 0) continue;
       eraseCursor();
-      restoreFromBackground(cell.x - 2, cell.y - 2, kInterior);
+      restoreBackground(cell.x - 2, cell.y - 2, kInterior, kInterior);
       captureUnderCursor();
       cell.mark = 0;
     }
@@ -134,13 +128,8 @@ void clearMarks() {
 }
 
 void commitClone(int32_t col, int32_t row) {
-  for (GrowEffect& grow : effects.grows) {
-    if (grow.frames != 0) continue;
-    grow = GrowEffect{col, row, 5, game.currentPlayer, 1};
-    game.turnDone = 1;
-    game.players[game.currentPlayer].pieces += 1;
-    return;
-  }
+  // The growth raises the mover's count; the turn passes only when a slot was free.
+  if (queueGrow(col, row, game.currentPlayer, 1)) game.turnDone = 1;
 }
 
 void startJump(int32_t toCol, int32_t toRow, int32_t fromCol, int32_t fromRow) {
@@ -148,7 +137,7 @@ void startJump(int32_t toCol, int32_t toRow, int32_t fromCol, int32_t fromRow) {
   effects.jump = JumpFlight{fromCol, fromRow, toCol, toRow, kJumpSteps, game.currentPlayer};
   Cell& source = cellAt(fromCol, fromRow);
   eraseCursor();
-  restoreFromBackground(source.x, source.y, kRestoreSize);
+  restoreBackground(source.x, source.y, kRestoreSize, kRestoreSize);
   captureUnderCursor();
   source.owner = 0;
   game.players[game.currentPlayer].pieces -= 1;

@@ -96,15 +96,16 @@ void drawNumber(int32_t value, int32_t x, int32_t y) {
   while (count > 0) digits[at++] = reversed[--count];
   digits[at] = '\0';
 
-  const Picture& bg = pictures.backgroundImage;
-  blitKeyed(x, y, 24, 12, x, y, bg.image.pixels, bg.colours, 1024, 0);
+  restoreBackground(x, y, 24, 12);
   int32_t textX = x;
   if (value < 10) textX += 4;
   if (value < 100) textX += 4;
   drawText(digits, textX, y);
 }
 
-void drawBackground() {
+void drawBackground() { restoreBackground(0, 0, kScreenWidth, kScreenHeight); }
+
+void restoreBackground(int32_t x, int32_t y, int32_t width, int32_t height) {
   const Picture& bg = pictures.backgroundImage;
-  blitKeyed(0, 0, kScreenWidth, kScreenHeight, 0, 0, bg.image.pixels, bg.colours, 1024, 0);
+  blitKeyed(x, y, width, height, x, y, bg.image.pixels, bg.colours, kScreenWidth, 0);
 }

@@ -18,3 +18,5 @@ void drawText(const char* text, int32_t x, int32_t y);
 void drawNumber(int32_t value, int32_t x, int32_t y);
 // Draws the whole background picture.
 void drawBackground();
+// Copies a rectangle of the background picture to the same place on the screen.
+void restoreBackground(int32_t x, int32_t y, int32_t width, int32_t height);

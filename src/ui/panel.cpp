@@ -43,7 +43,6 @@ namespace {
 
 constexpr int kGlowItems = 7;
 constexpr int kGlowPitch = 40;
-constexpr int kBackgroundPitch = 1024;
 constexpr int kRegionPitch = 220;
 constexpr int kGlassGlowPitch = 190;
 constexpr int kGlassBallPitch = 218;
@@ -229,10 +228,6 @@ void drawGlow(int32_t item) {
 
 void clearGlows() {
   eraseCursor();
-  const Picture& bg = pictures.backgroundImage;
-  for (const GlowRect& g : kGlows) {
-    blitKeyed(g.screenX, g.screenY, g.width, g.height, g.screenX, g.screenY, bg.image.pixels,
-              bg.colours, kBackgroundPitch, 0);
-  }
+  for (const GlowRect& g : kGlows) restoreBackground(g.screenX, g.screenY, g.width, g.height);
   captureUnderCursor();
 }

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <random>
 
-#include "alloc_counter.h"
+#include "support/alloc_counter.h"
 #include "game/board.h"
 #include "game/effects.h"
 #include "io/mouse.h"
