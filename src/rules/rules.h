@@ -146,7 +146,7 @@ struct Move {
 };
 
 // Who owns what on a board of a given size, and whose turn it is. stones[0] are player 1's,
-// stones[1] player 2's; toMove is 1 or 2. A value type of 40 bytes; copy it freely.
+// stones[1] player 2's; toMove is 1 or 2. A value type of 48 bytes; copy it freely.
 struct Position {
   Bits stones[2] = {0, 0};
   int8_t cols = 7, rows = 7;
