@@ -84,12 +84,14 @@ check_title_and_icon() {
   [ "${wm_name#*= }" = '"Zolbax"' ] || fail "the window's old title: $wm_name"
   [ -f "$header" ] || fail "no icon header at $header"
   # _NET_WM_ICON: width, height, then one ARGB value per pixel; xprop prints them in decimal.
-  xprop -id "$id" -notype _NET_WM_ICON | sed -n '1s/^[^=]*= //p' | tr -d ' ' | tr ',' '\n' >"$WORK_DIR/icon.shown"
+  # (-f: as plain numbers; xprop would otherwise draw the icon as text art)
+  xprop -id "$id" -notype -f _NET_WM_ICON 32c ' = $0+\n' _NET_WM_ICON | sed -n '1s/^[^=]*= //p' |
+    tr -d ' ' | tr ',' '\n' >"$WORK_DIR/icon.shown"
   awk '/kWindowIconSize =/ { gsub(/;/, "", $5); size = $5 }
        /^  [0-9]/ { for (i = 1; i <= NF; i++) { v = $i; sub(/,/, "", v); b[n++] = v } }
        END {
          print size; print size
-         for (i = 0; i < n; i += 4) printf "%d\n", ((b[i + 3] * 256 + b[i]) * 256 + b[i + 1]) * 256 + b[i + 2]
+         for (i = 0; i < n; i += 4) printf "%.0f\n", ((b[i + 3] * 256 + b[i]) * 256 + b[i + 1]) * 256 + b[i + 2]
        }' "$header" >"$WORK_DIR/icon.forged"
   [ "$(wc -l <"$WORK_DIR/icon.shown")" -gt 2 ] || fail "the window has no icon"
   cmp -s "$WORK_DIR/icon.shown" "$WORK_DIR/icon.forged" ||
