@@ -66,8 +66,9 @@ TR=$(screen_box 1014 0 10 44)
 BR=$(screen_box 1014 758 10 10)
 BL=$(screen_box 0 758 70 10)
 
-# full_screen_holds NAME: the window covers the screen and shows the whole picture, and the
-# hand reaches every corner and leaves it clean. The mouse ends in the middle of the picture.
+# full_screen_holds NAME [corners]: the window covers the screen and shows the whole picture;
+# with `corners`, the hand also reaches every corner and leaves it clean, and the mouse ends in
+# the middle of the picture.
 full_screen_holds() {
   local name=$1 geometry
   window=$(game_window) || exit 1
@@ -83,6 +84,7 @@ full_screen_holds() {
   "$SHOTCHECK" scaled "$WORK_DIR/$name.png" "$WORK_DIR/reference.png" "$PX" "$PY" "$PW" "$PH" ||
     fail "$name: the screen does not show the whole picture scaled to $PW x $PH at $PX, $PY"
   echo "$name: the whole picture is shown, letterboxed"
+  [ "${2:-}" = corners ] || return 0
 
   local base="$name-s0"
   settle "$base" $TL
@@ -128,7 +130,8 @@ wait_geometry() {
   fail "the window never became $1 x $2: $g"
 }
 
-full_screen_holds full
+# Under the window manager the hand's walk is made once, after the round trip through a window.
+if [ "$WM" = wm ]; then full_screen_holds full; else full_screen_holds full corners; fi
 
 if [ "$WM" = wm ]; then
   xdotool key alt+Return
@@ -153,7 +156,7 @@ if [ "$WM" = wm ]; then
   echo "Alt+Enter again: $geometry"
   window=$(game_window) || exit 1
   xdotool windowfocus "$window" >/dev/null 2>&1
-  full_screen_holds again
+  full_screen_holds again corners
 fi
 
 escape_and_expect_status_zero "$window"
