@@ -142,7 +142,10 @@ if [ "$WM" = wm ]; then
   xprop -id "$window" _NET_WM_STATE | grep -q _NET_WM_STATE_FULLSCREEN &&
     fail "Alt+Enter: the window is still held full screen"
   check_title_and_icon "$window" "$DIR/generated/window_icon.h"
-  read -r wx wy _ <<<"$geometry"
+  # Where the picture is on the screen: xdotool counts the window manager's frame in a
+  # reparented window's position, xwininfo gives the absolute place of the window itself.
+  read -r wx wy <<<"$(xwininfo -id "$window" | awk -F: '/Absolute upper-left X/ {x = $2} /Absolute upper-left Y/ {y = $2} END {print x + 0, y + 0}')"
+  echo "the window's picture is at $wx, $wy on the screen"
   wait_drawn windowed
   # A window inside the screen shows the picture 1:1; on a screen no larger than the window,
   # the window manager may push part of it off the screen.
