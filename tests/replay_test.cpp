@@ -253,6 +253,42 @@ TEST(ReplayScript, TheToolPrintsNothingForAMalformedScript) {
   std::filesystem::remove_all(dir);
 }
 
+// The tool's command line: --help shows the usage with every command on standard output and
+// ends with 0; no script or more than one ends with the usage on standard error and 2.
+TEST(ReplayScript, TheToolShowsItsUsage) {
+  const auto dir = std::filesystem::temp_directory_path() / "zolbax-replay-usage";
+  std::filesystem::create_directories(dir);
+  const std::string out = (dir / "out.txt").string(), err = (dir / "err.txt").string();
+  auto read = [](const std::string& path) {
+    std::ifstream in(path);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  struct Case { const char* name; const char* arguments; int status; bool onStdout; };
+  const Case cases[] = {
+      {"--help", "--help", 0, true},
+      {"-h", "-h", 0, true},
+      {"no script", "", 2, false},
+      {"two scripts", "a.txt b.txt", 2, false},
+  };
+  for (const Case& c : cases) {
+    const std::string command = "cd '" + testsupport::startDirectory() + "' && '" ZOLBAX_REPLAY "' " +
+                                c.arguments + " >'" + out + "' 2>'" + err + "'";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << c.name;
+    EXPECT_EQ(WEXITSTATUS(status), c.status) << c.name;
+    const std::string usage = read(c.onStdout ? out : err);
+    EXPECT_TRUE(read(c.onStdout ? err : out).empty()) << c.name;
+    EXPECT_EQ(usage.rfind("Usage: zolbax-replay SCRIPT", 0), 0u) << c.name << ": " << usage;
+    for (const char* word : {"layout", "pitch", "clock", "sound-version", "fail window", "fail sound-init",
+                             "advance", "step", "ticks", "mouse", "moveto", "left down", "right down",
+                             "click", "escape", "arrow", "heal lock", "readfail", "fail acquire", "dump",
+                             "pages", "screenshot"}) {
+      EXPECT_NE(usage.find(word), std::string::npos) << c.name << ": " << word;
+    }
+  }
+  std::filesystem::remove_all(dir);
+}
+
 }  // namespace
 
 // ---- options: the game's command line as `option` lines -----------------------------------------

@@ -14,6 +14,7 @@
 #include "platform/sdl/recorder.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/sdl_internal.h"
+#include "window_icon.h"  // made by the asset forge during the build
 
 // Where the installed data lies, seen from the folder of the installed binary.
 #ifndef ZOLBAX_DATA_FROM_BINARY
@@ -23,6 +24,8 @@
 namespace sdlbackend {
 // Whether a window manager runs that can act on a full-screen request (sdl_wm.cpp).
 bool windowManagerRuns(SDL_Window* window);
+// Keeps a wake-up event that SDL sends to a window just closed from ending the program.
+void forgiveLateWakeups();
 }  // namespace sdlbackend
 
 namespace {
@@ -110,6 +113,17 @@ void releaseMouseMode(Backend& s) {
 
 // ---- the window and what shows the picture in it --------------------------------------
 
+// Puts the game's icon on the window (the task bar and the window switcher show it). A window
+// without its icon is still a window to play in: a failure is reported and otherwise ignored.
+void setIcon(SDL_Window* window) {
+  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
+      const_cast<unsigned char*>(kWindowIconRgba), kWindowIconSize, kWindowIconSize, 32,
+      kWindowIconSize * 4, SDL_PIXELFORMAT_RGBA32);
+  if (!check(icon != nullptr, "SDL_CreateRGBSurfaceWithFormatFrom(icon)")) return;
+  SDL_SetWindowIcon(window, icon);
+  SDL_FreeSurface(icon);
+}
+
 // Makes the window: full screen at the size of the desktop it is on, or a 1024 x 768 window
 // in the middle of it. Making the full-screen window as large as the desktop keeps it
 // covering the screen where no window manager acts on the full-screen request.
@@ -135,6 +149,7 @@ bool openWindow(Backend& s, int display) {
   }
   s.window = SDL_CreateWindow(s.title.c_str(), x, y, w, h, flags);
   if (!check(s.window != nullptr, "SDL_CreateWindow")) return false;
+  setIcon(s.window);
   if (!s.fullScreen) SDL_SetWindowMinimumSize(s.window, kWidth / 4, kHeight / 4);
   // The full-screen request is made only to a window manager: without one, nobody answers it
   // and the video layer waits in vain a tenth of a second before the first picture. The
@@ -375,6 +390,7 @@ bool createWindow(const char*, const char* title) {
     return setupStep(false, "window");
   }
   std::atexit(SDL_Quit);
+  sdlbackend::forgiveLateWakeups();
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   // At 1:1 the window's own surface goes straight to the X server (shared memory); SDL

@@ -10,8 +10,11 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
-#include <cstdio>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include "platform/platform.h"
 #include "platform/sound_files.h"
@@ -81,6 +84,31 @@ void goSilent(const char* reason) {
 
 bool started() { return mixer.open || mixer.silent; }
 
+// While SDL looks for a sound device, the sound server's and the driver's libraries write their
+// own complaints to standard error (a line for every device they try). The player is told once,
+// by the game, what happened; for that while, standard error goes nowhere.
+class QuietStderr {
+ public:
+  QuietStderr() {
+    std::fflush(stderr);
+    saved_ = dup(STDERR_FILENO);
+    const int nowhere = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved_ >= 0 && nowhere >= 0) dup2(nowhere, STDERR_FILENO);
+    if (nowhere >= 0) close(nowhere);
+  }
+  ~QuietStderr() {
+    std::fflush(stderr);
+    if (saved_ < 0) return;
+    dup2(saved_, STDERR_FILENO);
+    close(saved_);
+  }
+  QuietStderr(const QuietStderr&) = delete;
+  QuietStderr& operator=(const QuietStderr&) = delete;
+
+ private:
+  int saved_ = -1;
+};
+
 Mix_Music* song(platform::SongHandle h) {
   return h >= 1 && h <= kMaxSongs ? mixer.songs[h - 1] : nullptr;
 }
@@ -131,7 +159,12 @@ bool startMixer(int mixRate, int channels) {
     return true;
   }
   if (!mixer.audioSubsystem) {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    bool ok;
+    {
+      const QuietStderr quiet;
+      ok = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    }
+    if (!ok) {
       goSilent(SDL_GetError());
       return true;
     }
@@ -140,7 +173,12 @@ bool startMixer(int mixRate, int channels) {
   // The module decoder is loaded here so that a missing one shows at start-up; without it
   // the music simply fails to load later.
   if ((Mix_Init(MIX_INIT_MOD) & MIX_INIT_MOD) == 0) report("Mix_Init(MOD)");
-  if (Mix_OpenAudio(mixRate, AUDIO_S16SYS, 2, kChunkFrames) != 0) {
+  bool opened;
+  {
+    const QuietStderr quiet;
+    opened = Mix_OpenAudio(mixRate, AUDIO_S16SYS, 2, kChunkFrames) == 0;
+  }
+  if (!opened) {
     goSilent(SDL_GetError());
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
