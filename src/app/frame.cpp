@@ -29,6 +29,7 @@ void frameStep() {
     if (lockBackBuffer()) {
       pauseWhileRightArrow();
       if (!drawing.screenDrawn) {
+        chooseDefaultOpponent();
         drawFullScreen();
         captureUnderCursor();
       }
@@ -58,7 +59,7 @@ void frameStep() {
         if (game.gameOver) growTick();
       }
       if (effects.jumpInFlight) jumpTick();
-      drawCursor();
+      drawHand();
     }
     unlockBackBuffer();
     flipPages();
