@@ -12,6 +12,7 @@
 #include "gfx/display.h"
 #include "gfx/language.h"
 #include "gfx/pcx.h"
+#include "support/board_sizes.h"
 #include "support/fixture.h"
 #include "ui/drawing.h"
 
@@ -99,17 +100,10 @@ bool textAt(const char* text, int x, int y) {
 
 // ---- reset ----------------------------------------------------------------------------------
 
-struct SizeCase {
-  int cols, rows;
-  int left, top;
-};
-const SizeCase kSizes[] = {{5, 5, 437, 227}, {6, 6, 405, 195}, {7, 7, 372, 162}, {8, 8, 340, 130},
-                           {9, 9, 307, 97},  {10, 10, 275, 65}, {5, 7, 437, 162}, {10, 6, 275, 195}};
-
 TEST_F(ProgramTest, ResetPlacesEverySquareOfEveryBoardSize) {
   startLocked();
-  for (const SizeCase& s : kSizes) {
-    SCOPED_TRACE(testing::Message() << s.cols << " x " << s.rows);
+  for (const testsupport::BoardSize& s : testsupport::kBoardSizes) {
+    SCOPED_TRACE(s.name);
     game.boardCols = s.cols;
     game.boardRows = s.rows;
     resetBoard();

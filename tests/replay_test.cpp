@@ -21,32 +21,6 @@ using testsupport::replay;
 
 std::string fixtureDir() { return testsupport::makeFixtureData(); }
 
-TEST(ReplayScript, MalformedLinesStopEverythingWithStatusTwo) {
-  struct Case { const char* name; const char* script; int line; };
-  const Case cases[] = {
-      {"unknown command", "step\nfly 3\n", 2},
-      {"missing number", "tick\nmouse 3\n", 2},
-      {"not a number", "ticks x\n", 1},
-      {"odd pitch", "pitch 2049\nstep\n", 1},
-      {"narrow pitch", "pitch 1024\n", 1},
-      {"clock beyond 32 bits", "clock 4294967296\n", 1},
-      {"set-up after the first step", "step\n# fine\n\nlayout 555\n", 4},
-      {"unknown failure", "fail everything\n", 1},
-      {"bad layout", "layout 444\n", 1},
-      {"button without state", "left\n", 1},
-      {"sound version not a number", "sound-version three\n", 1},
-      {"option without words", "option\n", 1},
-      {"option after the first step", "tick\noption --lang en\n", 2},
-  };
-  for (const Case& c : cases) {
-    const auto run = replay(c.script, fixtureDir());
-    EXPECT_EQ(run.status, 2) << c.name;
-    EXPECT_TRUE(run.lines.empty()) << c.name << ": nothing runs";
-    EXPECT_NE(run.err.find("line " + std::to_string(c.line)), std::string::npos)
-        << c.name << ": " << run.err;
-  }
-}
-
 TEST(ReplayScript, ScriptRunningOutShutsDownWithExitNull) {
   const auto run = replay("# a comment\n\nticks 3\n", fixtureDir());
   EXPECT_EQ(run.status, 0);
@@ -183,6 +157,17 @@ TEST(ReplayScript, EveryKindOfMalformedLineIsRefusedByItsNumber) {
   for (int i = 0; i < 500; ++i) late += "tick\n";
   late += "dump\nbogus\n";
   const Case cases[] = {
+      {"unknown command", "step\nfly 3\n", 2},
+      {"missing number", "tick\nmouse 3\n", 2},
+      {"not a number", "ticks x\n", 1},
+      {"odd pitch", "pitch 2049\nstep\n", 1},
+      {"narrow pitch", "pitch 1024\n", 1},
+      {"clock beyond 32 bits", "clock 4294967296\n", 1},
+      {"set-up after the first step", "step\n# fine\n\nlayout 555\n", 4},
+      {"unknown failure", "fail everything\n", 1},
+      {"bad layout", "layout 444\n", 1},
+      {"button without state", "left\n", 1},
+      {"sound version not a number", "sound-version three\n", 1},
       {"too many numbers", "mouse 1 2 3\n", 1},
       {"an argument to a bare command", "step\ntick 5\n", 2},
       {"a number with letters after it", "ticks 5x\n", 1},
@@ -210,6 +195,8 @@ TEST(ReplayScript, EveryKindOfMalformedLineIsRefusedByItsNumber) {
       {"Windows line ends", "step\r\n# fine\r\nfly\r\n", 3},
       {"the last line without its line end", "step\ntick\nfly", 3},
       {"far down a long script", late, 502},
+      {"option without words", "option\n", 1},
+      {"option after the first step", "tick\noption --lang en\n", 2},
   };
   for (const Case& c : cases) {
     const auto run = replay(c.script, testsupport::startDirectory());

@@ -15,6 +15,7 @@
 #include "io/mouse.h"
 #include "replay.h"
 #include "support/fixture.h"
+#include "ui/drawing.h"
 #include "ui/text.h"
 
 namespace {
@@ -399,9 +400,9 @@ TEST_F(ProgramTest, TypingUnderTheHandSurvivesTheNextCursorDrawing) {
   mouse.cursorX = 20;
   mouse.cursorY = 425;
   showLines({"#"});
-  drawCursor();
+  drawHand();
   scrollerTick();
-  drawCursor();
+  drawHand();
   eraseCursor();
   EXPECT_EQ(characterAt(25, 430, pack(kBlended)), '#');
   EXPECT_TRUE(blockIs(33, 430, packRgb(40 + 63, 40 + 36, 40 + 36)));

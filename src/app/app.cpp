@@ -108,7 +108,7 @@ bool initApp() {
   if (!platform::createWindow("Surface", "Zolbax")) return false;
   app.mainWindow = true;
   platform::showWindow();
-  if (!setUpDisplay()) return false;
+  if (const char* failedStep = setUpDisplay()) return failStartup(failedStep);
   detectPixelLayout();
   platform::changeDirectory("data");
   loadPictures();

@@ -29,6 +29,7 @@ void frameStep() {
     if (lockBackBuffer()) {
       pauseWhileRightArrow();
       if (!drawing.screenDrawn) {
+        chooseDefaultOpponent();
         drawFullScreen();
         captureUnderCursor();
       }
@@ -60,7 +61,7 @@ void frameStep() {
         if (game.gameOver) growTick();
       }
       if (effects.jumpInFlight) jumpTick();
-      drawCursor();
+      drawHand();
     }
     unlockBackBuffer();
     flipPages();

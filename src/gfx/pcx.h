@@ -38,6 +38,8 @@ struct AssetEntry {
   int32_t height;
 };
 constexpr int kAssetCount = 16;
+// The stone pictures (the stone sheet and the growth strip) are rows of 70 x 70 frames.
+constexpr int kStoneSize = 70;
 // In load order.
 extern const AssetEntry kAssetTable[kAssetCount];
 

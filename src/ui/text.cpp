@@ -8,6 +8,7 @@
 #include "gfx/language.h"
 #include "gfx/pcx.h"
 #include "ui/pages_english.h"
+#include "ui/drawing.h"
 
 TextState text;
 
@@ -224,8 +225,6 @@ const char* const kInfoText[kInfoLines] = {
 };
 
 // ---- geometry of the ball's text display
-constexpr int kBallTop = 337;
-constexpr int kBallPitch = 218;
 constexpr int kTextLeft = 25;
 constexpr int kTextTop = 430;
 constexpr int kTextWidth = 170;
@@ -237,7 +236,6 @@ constexpr int kBlockHeight = 10;
 constexpr int kShownLines = 20;
 constexpr int kLastPageLine = 113;  // reaching it clears the display and starts over
 constexpr int kBlinkSteps = 11;
-constexpr int kFontPitch = 472;
 
 uint16_t capped(int value) { return static_cast<uint16_t>(value > 255 ? 255 : value); }
 
@@ -245,7 +243,7 @@ uint16_t capped(int value) { return static_cast<uint16_t>(value > 255 ? 255 : va
 // redrawn cell never accumulates.
 Pixel16 ballPixel(int x, int y) {
   const Picture& ball = pictures.glassBallImage;
-  return ball.colours[ball.image.pixels[(y - kBallTop) * kBallPitch + x]];
+  return ball.colours[ball.image.pixels[(y - kBallTop) * ball.image.width + x]];
 }
 
 // The ball's pixel with the given amounts added to its channels.
@@ -269,7 +267,7 @@ Pixel16 glyphPixel(char c, int column, int row) {
   const int g = static_cast<unsigned char>(c) - 32;
   if (g < 0 || g > 58) return 0;
   const Picture& font = pictures.fontImage;
-  return font.colours[font.image.pixels[row * kFontPitch + g * kCellWidth + column]];
+  return font.colours[font.image.pixels[row * font.image.width + g * kCellWidth + column]];
 }
 
 void drawBlock(int left, int top, int addR, int addG, int addB) {
@@ -285,7 +283,7 @@ void drawUnlitBlock(int left, int top) { drawBlock(left, top, 0, 0, 0); }
 void clearTextArea() {
   const Picture& ball = pictures.glassBallImage;
   blitKeyed(kTextLeft, kTextTop - kBallTop, kTextWidth, kTextHeight, kTextLeft, kTextTop,
-            ball.image.pixels, ball.colours, kBallPitch, 0);
+            ball.image.pixels, ball.colours, ball.image.width, 0);
 }
 
 void restartScroller() {
@@ -337,7 +335,7 @@ void selectTextPage(bool rules) {
   // The whole ball is redrawn: that clears the text and any lit area at once.
   const Picture& ball = pictures.glassBallImage;
   blitKeyed(0, 0, ball.image.width, ball.image.height, 0, kBallTop, ball.image.pixels,
-            ball.colours, kBallPitch, 0);
+            ball.colours, ball.image.width, 0);
   text.rulesShown = rules ? 1 : 0;
   restartScroller();
   copyShownPage();
