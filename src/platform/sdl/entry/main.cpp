@@ -49,7 +49,11 @@ Parse parse(int argc, char** argv, sdlbackend::Options& options) {
         return Parse::Wrong;
       }
       options.recordPath = argv[++i];
-    } else if (std::strncmp(arg, "--record=", 9) == 0 && arg[9] != '\0') {
+    } else if (std::strncmp(arg, "--record=", 9) == 0) {
+      if (arg[9] == '\0') {
+        std::fprintf(stderr, "zolbax: --record needs the name of a file\n");
+        return Parse::Wrong;
+      }
       options.recordPath = arg + 9;
     } else {
       std::fprintf(stderr, "zolbax: unknown option '%s'\n", arg);
@@ -78,6 +82,7 @@ int main(int argc, char** argv) {
   }
   if (!sdlbackend::configure(options)) return 1;
   const int status = winMain();
-  sdlbackend::finish();
+  // The player asked for a recording and did not get it whole: that is a failure too.
+  if (!sdlbackend::finish() && status == 0) return 1;
   return status;
 }
