@@ -61,7 +61,7 @@ PcxFault decodePcx(const uint8_t* data, size_t size, IndexedImage& dst, uint8_t*
 // Reads and decodes a file, relative to the current directory. The file is opened without
 // blocking and read only when it is a regular file no larger than pcxMaxFileBytes. When
 // `detail` is given and the file could not be opened or read, it gets what was wrong
-// ("is a directory", "cannot be opened (No such file or directory)", ...).
+// ("is a directory", "cannot be opened: No such file or directory", ...).
 PcxFault readPcx(const char* name, IndexedImage& dst, uint8_t* palette,
                  const char** detail = nullptr);
 

@@ -80,7 +80,7 @@ const char* dataFileFaultText(const DataFile& file, const char* kind) {
       return "";
     case FileFault::Missing:
     case FileFault::CannotOpen:
-      std::snprintf(faultText, sizeof faultText, "cannot be opened (%s)", std::strerror(file.error));
+      std::snprintf(faultText, sizeof faultText, "cannot be opened: %s", std::strerror(file.error));
       return faultText;
     case FileFault::Directory:
       return "is a directory";
@@ -97,7 +97,7 @@ const char* dataFileFaultText(const DataFile& file, const char* kind) {
 }
 
 const char* dataFileReadErrorText(int error) {
-  std::snprintf(faultText, sizeof faultText, "cannot be read (%s)", std::strerror(error));
+  std::snprintf(faultText, sizeof faultText, "cannot be read: %s", std::strerror(error));
   return faultText;
 }
 

@@ -135,10 +135,10 @@ struct DataFile {
 // bytes is opened; a directory, a device, a pipe or a larger file is refused at once.
 DataFile openDataFile(const char* name, uint64_t maxBytes);
 // What is wrong with a refused file, for a message that names it first: "is a directory",
-// "is not a regular file", "is 4 GB, larger than KIND can be", "cannot be opened (REASON)".
+// "is not a regular file", "is 4 GB, larger than KIND can be", "cannot be opened: REASON".
 // `kind` is what the file should hold, e.g. "a picture".
 const char* dataFileFaultText(const DataFile& file, const char* kind);
-// "cannot be read (REASON)" for the system's error number `error`.
+// "cannot be read: REASON" for the system's error number `error`.
 const char* dataFileReadErrorText(int error);
 
 }  // namespace platform

@@ -21,7 +21,7 @@ bool readScript(std::FILE* in, std::string& text, std::string& problem) {
   while ((got = std::fread(chunk, 1, sizeof chunk, in)) > 0) {
     text.append(chunk, got);
     if (text.size() > kScriptMaxBytes) {
-      problem = "is larger than a script can be (" + std::to_string(kScriptMaxBytes >> 20) + " MB)";
+      problem = "is over " + std::to_string(kScriptMaxBytes >> 20) + " MB, larger than a script can be";
       return false;
     }
   }
@@ -56,8 +56,8 @@ int main(int argc, char** argv) {
     }
   }
   if (!ok) {
-    std::cerr << "zolbax-replay: script " << (name == "-" ? "on standard input" : name) << " "
-              << problem << "\n";
+    std::cerr << "zolbax-replay: cannot read script " << (name == "-" ? "from standard input" : name)
+              << " (" << problem << ")\n";
     return 2;
   }
   return replay::run(text, std::filesystem::current_path().string(), std::cout, std::cerr);
