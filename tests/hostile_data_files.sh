@@ -13,7 +13,7 @@
 #
 # usage: hostile_data_files.sh ZOLBAX BUILD_DIR ZOLBAX_REPLAY
 set -u
-GAME="$1"; DIR="$2"; REPLAY="$3"
+GAME="$(realpath "$1")"; DIR="$(realpath "$2")"; REPLAY="$(realpath "$3")"
 . "$(dirname "$0")/xvfb_lib.sh"
 command -v xdotool >/dev/null || fail "xdotool is missing"
 [ -x /usr/bin/time ] || fail "GNU time (/usr/bin/time) is missing"
@@ -148,13 +148,13 @@ done
 start_xvfb
 
 # real KIND FILE: runs the game on the case; a game that comes to its window is ended with
-# Escape. Sets STATUS SECS KB; standard error in $WORK_DIR/err.
+# Escape. Sets STATUS SECS KB; standard error in $WORK_DIR/game.err.
 real() {
   local prefix=()
   [ "$1" = unreadable ] && prefix=("${NOPERM[@]}")
   lay "$1" "$2"
   (cd "$CASE_DIR" && SDL_AUDIODRIVER=dummy exec "${prefix[@]}" /usr/bin/time -f '%e %M' \
-     -o "$WORK_DIR/time" timeout 30 "$GAME") >"$WORK_DIR/out" 2>"$WORK_DIR/err" &
+     -o "$WORK_DIR/time" timeout 30 "$GAME") >"$WORK_DIR/out" 2>"$WORK_DIR/game.err" &
   GAME_PID=$!
   case "$1:$2" in
     normal:*|*:Philosop.xm|*:w3.zub) escape_when_drawn;;
@@ -177,7 +177,7 @@ escape_when_drawn() {
 real normal H_grund_3.pcx
 BASE_REAL=$KB
 # The real game's time includes its window, the half second before Escape and its end.
-check game - normal "$STATUS" 0 "$SECS" "$KB" "$WORK_DIR/err" "$BASE_REAL"
+check game - normal "$STATUS" 0 "$SECS" "$KB" "$WORK_DIR/game.err" "$BASE_REAL"
 for file in $FILES; do
   want=0
   case "$file" in *.pcx) want=1;; esac
@@ -187,7 +187,7 @@ for file in $FILES; do
       continue
     fi
     real "$kind" "$file"
-    check game "$file" "$kind" "$STATUS" "$want" "$SECS" "$KB" "$WORK_DIR/err" "$BASE_REAL"
+    check game "$file" "$kind" "$STATUS" "$want" "$SECS" "$KB" "$WORK_DIR/game.err" "$BASE_REAL"
   done
 done
 
