@@ -22,7 +22,7 @@ for args in "--record" "--record=" "--window --record="; do
 done
 
 start_xvfb
-start_game_with "$GAME" "$DIR" --record /dev/full
+SDL_AUDIODRIVER=dummy start_game_with "$GAME" "$DIR" --record /dev/full
 window=$(wait_for_window) || exit 1
 sleep 1
 xdotool windowfocus "$window" >/dev/null 2>&1
