@@ -1,6 +1,7 @@
 // The real backend: an SDL2 window showing the 1024 x 768 back buffer, the mouse in relative
 // mode, the keyboard, the millisecond clock. Sound lives in sdl_sound.cpp.
 #include <SDL.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/data_file.h"
 #include "platform/platform.h"
 #include "platform/sdl/recorder.h"
 #include "platform/sdl/sdl_backend.h"
@@ -26,6 +28,8 @@ namespace sdlbackend {
 bool windowManagerRuns(SDL_Window* window);
 // Keeps a wake-up event that SDL sends to a window just closed from ending the program.
 void forgiveLateWakeups();
+// The X connection's file descriptor, -1 when not on X11 (sdl_wm.cpp).
+int windowSystemConnection(SDL_Window* window);
 }  // namespace sdlbackend
 
 namespace {
@@ -65,6 +69,7 @@ sdlbackend::FlipCounters counters;
 sdlbackend::Options chosen;
 recorder::Recorder* session = nullptr;  // while the session is recorded
 std::FILE* sessionFile = nullptr;
+int sessionWriteError = 0;  // the first error writing the recording, 0 while all went well
 
 Backend& b() {
   if (backend == nullptr) {
@@ -438,7 +443,21 @@ void waitForEvent(uint32_t ms) {
   // A recorded session's clock stands still during a pass: wait for the same moment in real time.
   if (session != nullptr) ms = session->realWait(ms, SDL_GetTicks());
   if (ms == 0) return;
-  SDL_WaitEventTimeout(nullptr, static_cast<int>(ms));
+  Backend& s = b();
+  const int connection = s.window != nullptr ? sdlbackend::windowSystemConnection(s.window) : -1;
+  if (connection < 0) {
+    SDL_WaitEventTimeout(nullptr, static_cast<int>(ms));
+    return;
+  }
+  // On X11 the wait is on the server connection itself, not SDL_WaitEventTimeout: while SDL
+  // waits, every event it queues (the Escape that ends the game among them) makes it send a
+  // wake-up message to the window over a second connection, and the server may carry that
+  // out only after the window, closed at once on the first connection, is gone: Xlib then
+  // ends the process with a BadWindow error. Here nothing is ever sent to the window.
+  SDL_PumpEvents();  // reads what the server sent so far; leaves nothing in Xlib's own queue
+  if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return;
+  pollfd wait{connection, POLLIN, 0};
+  ::poll(&wait, 1, static_cast<int>(ms));
 }
 
 uint32_t clockMs() {
@@ -674,7 +693,7 @@ void messageBox(const char* text, const char* caption) {
   SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text, b().window);
 }
 [[noreturn]] void exitProcess(int status) {
-  sdlbackend::finish();
+  if (!sdlbackend::finish() && status == 0) status = 1;
   std::fflush(stdout);
   std::exit(status);
 }
@@ -691,7 +710,7 @@ bool changeDirectory(const char* path) {
   }
   return false;
 }
-std::FILE* openFile(const char* name) { return std::fopen(name, "rb"); }
+DataFile openDataFile(const char* name, uint64_t maxBytes) { return openDataFileAt(name, maxBytes); }
 
 }  // namespace platform
 
@@ -714,14 +733,18 @@ bool sdlbackend::configure(const Options& options) {
   return true;
 }
 
-void sdlbackend::finish() {
-  if (session == nullptr) return;
+bool sdlbackend::finish() {
+  if (session == nullptr) return true;
   session->finish(SDL_GetTicks());
   writeRecording();
-  std::fclose(sessionFile);
+  if (std::fclose(sessionFile) != 0 && sessionWriteError == 0) sessionWriteError = errno;
   sessionFile = nullptr;
   delete session;
   session = nullptr;
+  if (sessionWriteError == 0) return true;
+  std::fprintf(stderr, "zolbax: the recording %s could not be written: %s\n", chosen.recordPath,
+               std::strerror(sessionWriteError));
+  return false;
 }
 
 const sdlbackend::Options& sdlbackend::options() { return chosen; }
@@ -730,7 +753,11 @@ recorder::Recorder* sdlbackend::recording() { return session; }
 void sdlbackend::writeRecording() {
   if (session == nullptr || sessionFile == nullptr) return;
   const std::string text = session->take();
-  if (text.empty()) return;
-  std::fwrite(text.data(), 1, text.size(), sessionFile);
-  std::fflush(sessionFile);
+  // After a failed write the rest is dropped: a recording with a gap would replay wrongly.
+  if (text.empty() || sessionWriteError != 0) return;
+  errno = 0;
+  if (std::fwrite(text.data(), 1, text.size(), sessionFile) != text.size() ||
+      std::fflush(sessionFile) != 0) {
+    sessionWriteError = errno != 0 ? errno : EIO;
+  }
 }

@@ -16,6 +16,7 @@
 
 #include <cstdio>
 
+#include "platform/data_file.h"
 #include "platform/platform.h"
 #include "platform/sound_files.h"
 #include "platform/sdl/sdl_internal.h"
@@ -43,6 +44,7 @@ struct Mixer {
   int channels = 0;
   int nextChannel = 0;  // silent: the channel the next sample "plays" on
   int lastError = kErrNone;
+  char detail[192] = "";  // what was wrong with the last file refused, else ""
   Mix_Music* songs[kMaxSongs] = {};    // handle h is songs[h - 1]
   Mix_Chunk* samples[kMaxSamples] = {};  // handle h is samples[h - 1]
   bool silentSongs[kMaxSongs] = {};    // silent: handle h is taken
@@ -54,24 +56,35 @@ void report(const char* what) {
   std::fprintf(stderr, "zolbax: %s failed: %s\n", what, SDL_GetError());
 }
 
-bool fileExists(const char* name) {
-  struct stat st;
-  return stat(name, &st) == 0 && S_ISREG(st.st_mode);
-}
-
-// Why a file did not load: missing, or present but not something the mixer reads.
-int loadError(const char* fileName) {
-  if (!fileExists(fileName)) return kErrFileNotFound;
-  std::FILE* f = std::fopen(fileName, "rb");
-  if (f == nullptr) return kErrLoading;
-  std::fclose(f);
-  return kErrFileFormat;
+void setDetail(const char* detail) {
+  std::snprintf(mixer.detail, sizeof mixer.detail, "%s", detail);
 }
 
 // Silent: a file loads when it is there and looks like what the mixer would take.
 int silentLoadError(const char* fileName, bool module) {
-  const int fault = platform::checkSoundFile(fileName, module);
-  return fault == platform::kSoundFileNotFound && fileExists(fileName) ? kErrLoading : fault;
+  const char* detail = "";
+  const int fault = platform::checkSoundFile(fileName, module, &detail);
+  setDetail(detail);
+  return fault;
+}
+
+// Opens a sound file for the mixer's loader, which then reads it from the open file: only a
+// regular file no larger than a sound file can be ever reaches it. Null (with the error code
+// and detail set) when the file is refused.
+SDL_RWops* openForMixer(const char* fileName) {
+  const platform::DataFile file = platform::openDataFileAt(fileName, platform::kSoundFileMaxBytes);
+  if (file.fault != platform::FileFault::None) {
+    const char* detail = "";
+    mixer.lastError = platform::soundFileRefusal(file, &detail);
+    setDetail(detail);
+    return nullptr;
+  }
+  SDL_RWops* rw = SDL_RWFromFP(file.file, SDL_TRUE);
+  if (rw == nullptr) {
+    std::fclose(file.file);
+    mixer.lastError = kErrLoading;
+  }
+  return rw;
 }
 
 void goSilent(const char* reason) {
@@ -201,6 +214,7 @@ bool soundInit(int mixRate, int channels, int /*flags*/) {
 }
 
 int soundGetError() { return mixer.lastError; }
+const char* soundErrorDetail() { return mixer.detail; }
 
 SongHandle musicLoad(const char* fileName) {
   if (!started()) {
@@ -220,10 +234,13 @@ SongHandle musicLoad(const char* fileName) {
   }
   for (int i = 0; i < kMaxSongs; ++i) {
     if (mixer.songs[i] != nullptr) continue;
-    Mix_Music* music = Mix_LoadMUS(fileName);
+    setDetail("");
+    SDL_RWops* rw = openForMixer(fileName);
+    if (rw == nullptr) return 0;
+    Mix_Music* music = Mix_LoadMUS_RW(rw, SDL_TRUE);  // closes the file when done or failed
     if (music == nullptr) {
       // Not reported here: the game warns once, naming the file and the reason.
-      mixer.lastError = loadError(fileName);
+      mixer.lastError = kErrFileFormat;
       return 0;
     }
     mixer.songs[i] = music;
@@ -253,9 +270,12 @@ SampleHandle sampleLoad(int index, const char* fileName, int /*mode*/) {
     mixer.silentSamples[slot] = true;
     return slot + 1;
   }
-  Mix_Chunk* chunk = Mix_LoadWAV(fileName);
+  setDetail("");
+  SDL_RWops* rw = openForMixer(fileName);
+  if (rw == nullptr) return 0;
+  Mix_Chunk* chunk = Mix_LoadWAV_RW(rw, 1);  // closes the file when done or failed
   if (chunk == nullptr) {
-    mixer.lastError = loadError(fileName);
+    mixer.lastError = kErrFileFormat;
     return 0;
   }
   if (mixer.samples[slot] != nullptr) {

@@ -1,4 +1,5 @@
-// Asks the X server whether a window manager runs. Kept apart from the rest of the backend:
+// Asks the X server whether a window manager runs, and which connection the window's events
+// arrive on. Kept apart from the rest of the backend:
 // Xlib's macros (None, KeyPress, ...) would clash with the platform layer's names.
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -60,6 +61,20 @@ bool windowManagerRuns(SDL_Window* window) {
 #else
   static_cast<void>(window);
   return true;
+#endif
+}
+
+// The file descriptor of the X server connection that the window's events arrive on, or -1
+// when the window is not on X11.
+int windowSystemConnection(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return -1;
+  return ConnectionNumber(info.info.x11.display);
+#else
+  static_cast<void>(window);
+  return -1;
 #endif
 }
 
