@@ -23,6 +23,8 @@
 namespace sdlbackend {
 // Whether a window manager runs that can act on a full-screen request (sdl_wm.cpp).
 bool windowManagerRuns(SDL_Window* window);
+// Keeps a wakeup sent to a window that has just been destroyed from ending the process.
+void forgiveStaleWakeups();
 }  // namespace sdlbackend
 
 namespace {
@@ -255,16 +257,6 @@ bool createTexture(Backend& s) {
   return check(s.texture != nullptr, "SDL_CreateTexture");
 }
 
-// Before a window goes: SDL 2.26 remembers the window it last waited on and, at the next event
-// queued, wakes that window from a second connection. Were it destroyed by then, the X server
-// would answer BadWindow, and Xlib's default handler ends the process. An event queued and
-// dropped here spends that wakeup on the window while it still exists.
-void spendWakeup() {
-  SDL_Event nudge{};
-  nudge.type = SDL_USEREVENT;
-  if (SDL_PushEvent(&nudge) == 1) SDL_FlushEvent(SDL_USEREVENT);
-}
-
 void dropPresentation(Backend& s) {
   if (s.texture) SDL_DestroyTexture(s.texture);
   if (s.renderer) SDL_DestroyRenderer(s.renderer);
@@ -436,7 +428,6 @@ void switchScreenMode(Backend& s) {
   const int display = SDL_max(SDL_GetWindowDisplayIndex(s.window), 0);
   if (s.acquired) SDL_SetRelativeMouseMode(SDL_FALSE);
   dropPresentation(s);
-  spendWakeup();
   SDL_DestroyWindow(s.window);
   s.window = nullptr;
   s.fullScreen = !s.fullScreen;
@@ -536,6 +527,7 @@ namespace platform {
 
 bool createWindow(const char*, const char* title) {
   Backend& s = b();
+  sdlbackend::forgiveStaleWakeups();
   if (!check(SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) == 0,
              "SDL_InitSubSystem(video)")) {
     return setupStep(false, "window");
@@ -561,7 +553,6 @@ void destroyWindow() {
   if (s.window == nullptr) return;
   releaseMouseMode(s);
   dropPresentation(s);
-  spendWakeup();
   SDL_DestroyWindow(s.window);
   s.window = nullptr;
   s.presenting = false;

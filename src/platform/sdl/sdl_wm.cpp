@@ -30,4 +30,30 @@ bool windowManagerRuns(SDL_Window* window) {
 #endif
 }
 
+#if defined(SDL_VIDEO_DRIVER_X11)
+namespace {
+XErrorHandler xlibDefault = nullptr;
+
+// SDL 2.26 wakes a waiting event loop by sending an event to a window from a second
+// connection; when Alt+Enter or the end of the game has just destroyed that window, the server
+// answers BadWindow, which Xlib's default handler turns into the end of the process with
+// status 1. That answer is harmless; every other error goes to the default handler.
+int forgiveStaleWakeup(Display* display, XErrorEvent* error) {
+  if (error->error_code == BadWindow && error->request_code == 25 /* X_SendEvent */) return 0;
+  return xlibDefault != nullptr ? xlibDefault(display, error) : 0;
+}
+}  // namespace
+#endif
+
+// Installed before SDL starts its video: SDL hands errors on to the handler it found and puts
+// that one back when it ends, so this one stays in force until the last connection closes.
+void forgiveStaleWakeups() {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  xlibDefault = XSetErrorHandler(forgiveStaleWakeup);
+#endif
+}
+
 }  // namespace sdlbackend
