@@ -54,8 +54,16 @@ struct LockedSurface {
 bool displayLock(LockedSurface& out);
 // Ends the lock. False when the back buffer was not locked.
 bool displayUnlock();
-// Shows the back buffer's picture. The back buffer keeps its content.
-bool displayFlip();
+// A rectangle of the back buffer, in pixels.
+struct Rect {
+  int32_t x = 0, y = 0, w = 0, h = 0;
+};
+// Shows the back buffer's picture. `changed` lists `count` rectangles that together hold every
+// pixel written since the previous flip; the rest of the picture is the one shown last, so only
+// these need to reach the screen (the backend repaints the whole window by itself when the
+// window system asks for it). The back buffer keeps its content. False when there is no
+// flipping chain or the back buffer is locked.
+bool displayFlip(const Rect* changed, int count);
 // Releases the primary surface (with its back buffer) / the display object.
 void displayReleasePrimary();
 void displayReleaseObject();

@@ -2,14 +2,20 @@
 #include "platform/data_file.h"
 #include "platform/sound_files.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <iostream>
 
 namespace headless {
 
 Machine machine;
 
-void reset() { machine = Machine{}; }
+void reset() {
+  machine = Machine{};
+  const char* check = std::getenv("ZOLBAX_CHECK_REGION");
+  machine.checkRegion = check != nullptr && std::strcmp(check, "1") == 0;
+}
 
 uint16_t pixel(int x, int y) {
   uint16_t value;
@@ -34,6 +40,39 @@ std::filesystem::path resolve(const char* name) {
   std::filesystem::path p(name);
   if (p.is_absolute()) return p;
   return std::filesystem::path(machine.baseDirectory) / machine.currentDirectory / p;
+}
+
+bool inRegion(const platform::Rect* rects, int count, int x, int y) {
+  for (int i = 0; i < count; ++i) {
+    const platform::Rect& r = rects[i];
+    if (x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h) return true;
+  }
+  return false;
+}
+
+// Compares the back buffer with the previous flip's picture, counts what changed outside the
+// region, and keeps the new picture for the next flip.
+void checkFlip(const platform::Rect* rects, int count) {
+  const size_t rowBytes = 1024 * 2;
+  for (int y = 0; y < 768; ++y) {
+    uint8_t* now = machine.backBuffer.data() + static_cast<size_t>(y) * machine.pitch;
+    uint8_t* was = machine.flipped.data() + static_cast<size_t>(y) * machine.pitch;
+    if (std::memcmp(now, was, rowBytes) == 0) continue;
+    for (int x = 0; x < 1024; ++x) {
+      if (now[2 * x] == was[2 * x] && now[2 * x + 1] == was[2 * x + 1]) continue;
+      ++machine.changedPixels;
+      if (inRegion(rects, count, x, y)) continue;
+      if (machine.missedPixels++ == 0) {
+        machine.firstMissFlip = machine.flips;
+        machine.firstMissX = x;
+        machine.firstMissY = y;
+        std::ostream& err = machine.standardError != nullptr ? *machine.standardError : std::cerr;
+        err << "zolbax: flip " << machine.flips << ": pixel " << x << "," << y
+            << " changed outside the changed region\n";
+      }
+    }
+    std::memcpy(was, now, rowBytes);
+  }
 }
 
 }  // namespace
@@ -74,6 +113,7 @@ bool displayCreatePrimary() {
   if (machine.fail.displayPrimary) return false;
   machine.primarySurface = true;
   machine.backBuffer.assign(static_cast<size_t>(machine.pitch) * 768, 0);
+  if (machine.checkRegion) machine.flipped = machine.backBuffer;
   return true;
 }
 bool displayGetBackBuffer() {
@@ -96,9 +136,14 @@ bool displayUnlock() {
   machine.locked = false;
   return true;
 }
-bool displayFlip() {
+bool displayFlip(const Rect* changed, int count) {
   if (!machine.primarySurface || machine.locked) return false;
   ++machine.flips;
+  machine.changedCount = count < headless::Machine::kRegionRoom ? count : headless::Machine::kRegionRoom;
+  for (int i = 0; i < machine.changedCount; ++i) machine.changed[i] = changed[i];
+  if (machine.checkRegion && machine.flipped.size() == machine.backBuffer.size()) {
+    headless::checkFlip(changed, count);
+  }
   return true;
 }
 void displayReleasePrimary() {

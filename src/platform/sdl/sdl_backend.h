@@ -8,6 +8,9 @@
 
 namespace sdlbackend {
 
+// The most rectangles one flip sends to the window surface; more are merged.
+constexpr int kMaxChanged = 64;
+
 struct FlipCounters {
   uint64_t flips = 0;         // displayFlip calls
   uint64_t presents = 0;      // flips that presented a picture
