@@ -54,9 +54,9 @@ LevelSettings levelSettings(int level) {
     case 2:
       return LevelSettings{3, 20'000, 1};
     case 3:
-      return LevelSettings{kMaxPly - 4, 60'000, 0};
+      return LevelSettings{kMaxPly - 4, 40'000, 0};
     default:
-      return LevelSettings{kMaxPly - 4, 1'000'000, 0};
+      return LevelSettings{kMaxPly - 4, 400'000, 0};
   }
 }
 
@@ -84,6 +84,7 @@ struct Searcher::Memory {
   uint64_t budget = 0;
   bool canAbort = false;
   bool aborted = false;
+  bool reduce = false;
   std::atomic<uint64_t>* progress = nullptr;
   const std::atomic<bool>* stop = nullptr;
 
@@ -120,13 +121,11 @@ struct Searcher::Memory {
 
   // One ply from the horizon, in the middle of a game, every move leads to a position valued by
   // the stone difference alone: the value is the difference now plus the most one move gains (two
-  // per converted stone, one more for a clone), found without making the moves. Only where
-  // no move can end the game: the enemy keeps stones (one move converts at most 8) and moves
-  // (an empty square two steps from enemy stones that one move can neither fill nor convert
-  // away is certain with this many of both).
+  // per converted stone, one more for a clone), found without making the moves. Only where no
+  // move is likely to end the game: the enemy keeps stones (one move converts at most 8) and
+  // has empty squares within its reach to spare.
   static bool frontierIsQuiet(const Position& p) {
-    return popcount(p.theirs()) >= 12 && popcount(p.empty()) >= 12 &&
-           popcount(grow2(p.theirs()) & p.empty()) >= 12;
+    return popcount(p.theirs()) >= 9 && popcount(grow2(p.theirs()) & p.empty()) >= 6;
   }
 
   // The most enemy stones next to one square of `targets` (0 for none), from the counts of
@@ -249,7 +248,18 @@ struct Searcher::Memory {
       if (i == 0) {
         v = -negamax(child, h, depth - 1, -beta, -alpha, ply + 1);
       } else {
-        v = -negamax(child, h, depth - 1, -alpha - 1, -alpha, ply + 1);
+        // Late moves that gain little are looked at less deeply first: a jump that converts
+        // nothing two plies less, a clone that converts nothing one ply less; a move that then
+        // still beats alpha is looked at again at the full depth.
+        int reduction = 0;
+        if (reduce && depth >= 3 && i >= 3 && order[ply][i] < (2 << 22)) {
+          reduction = m.isJump() ? 2 : 1;
+          if (depth - 1 - reduction < 1) reduction = depth - 2;
+        }
+        v = -negamax(child, h, depth - 1 - reduction, -alpha - 1, -alpha, ply + 1);
+        if (reduction > 0 && v > alpha && !aborted) {
+          v = -negamax(child, h, depth - 1, -alpha - 1, -alpha, ply + 1);
+        }
         if (v > alpha && v < beta && !aborted) {
           v = -negamax(child, h, depth - 1, -beta, -alpha, ply + 1);
         }
@@ -302,6 +312,7 @@ SearchResult Searcher::searchWith(const Position& p, const LevelSettings& settin
   Memory& m = *m_;
   m.newSearch();
   m.budget = settings.budget;
+  m.reduce = settings.reduce;
   m.progress = progress;
   m.stop = stop;
   SearchResult result;
