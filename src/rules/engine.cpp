@@ -54,9 +54,9 @@ LevelSettings levelSettings(int level) {
     case 2:
       return LevelSettings{3, 20'000, 1};
     case 3:
-      return LevelSettings{kMaxPly - 4, 40'000, 0};
+      return LevelSettings{kMaxPly - 4, 25'000, 0};
     default:
-      return LevelSettings{kMaxPly - 4, 400'000, 0};
+      return LevelSettings{kMaxPly - 4, 600'000, 0};
   }
 }
 
@@ -84,7 +84,6 @@ struct Searcher::Memory {
   uint64_t budget = 0;
   bool canAbort = false;
   bool aborted = false;
-  bool reduce = false;
   std::atomic<uint64_t>* progress = nullptr;
   const std::atomic<bool>* stop = nullptr;
 
@@ -248,18 +247,7 @@ struct Searcher::Memory {
       if (i == 0) {
         v = -negamax(child, h, depth - 1, -beta, -alpha, ply + 1);
       } else {
-        // Late moves that gain little are looked at less deeply first: a jump that converts
-        // nothing two plies less, a clone that converts nothing one ply less; a move that then
-        // still beats alpha is looked at again at the full depth.
-        int reduction = 0;
-        if (reduce && depth >= 3 && i >= 3 && order[ply][i] < (2 << 22)) {
-          reduction = m.isJump() ? 2 : 1;
-          if (depth - 1 - reduction < 1) reduction = depth - 2;
-        }
-        v = -negamax(child, h, depth - 1 - reduction, -alpha - 1, -alpha, ply + 1);
-        if (reduction > 0 && v > alpha && !aborted) {
-          v = -negamax(child, h, depth - 1, -alpha - 1, -alpha, ply + 1);
-        }
+        v = -negamax(child, h, depth - 1, -alpha - 1, -alpha, ply + 1);
         if (v > alpha && v < beta && !aborted) {
           v = -negamax(child, h, depth - 1, -beta, -alpha, ply + 1);
         }
@@ -312,7 +300,6 @@ SearchResult Searcher::searchWith(const Position& p, const LevelSettings& settin
   Memory& m = *m_;
   m.newSearch();
   m.budget = settings.budget;
-  m.reduce = settings.reduce;
   m.progress = progress;
   m.stop = stop;
   SearchResult result;

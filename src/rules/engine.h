@@ -50,7 +50,6 @@ struct LevelSettings {
   int maxDepth = 0;
   uint64_t budget = 0;
   int margin = 0;
-  bool reduce = false;  // late moves that gain little are first searched less deeply
 };
 LevelSettings levelSettings(int level);  // 2 to kMaxLevel; anything else clamps into that range
 
