@@ -165,12 +165,10 @@ TEST(EngineLevels, SeedsVaryTheMoveAmongEqualOnes) {
     for (uint64_t seed = 0; seed < 12; ++seed) {
       const rules::SearchResult r = searcher().search(p, level, seed);
       moves.insert({r.move.from, r.move.to});
-      if (level > 2) scores.insert(r.score);  // level 2 also plays moves a stone worse
+      scores.insert(r.score);
     }
     EXPECT_GE(moves.size(), 2u) << "level " << level;
-    if (level > 2) {
-      EXPECT_EQ(scores.size(), 1u) << "level " << level;
-    }
+    EXPECT_EQ(scores.size(), 1u) << "level " << level;  // only moves of the best value
   }
 }
 

@@ -52,7 +52,7 @@ LevelSettings levelSettings(int level) {
   level = std::clamp(level, 2, kMaxLevel);
   switch (level) {
     case 2:
-      return LevelSettings{3, 20'000, 1};
+      return LevelSettings{3, 20'000, 0};
     case 3:
       return LevelSettings{kMaxPly - 4, 25'000, 0};
     default:
