@@ -210,12 +210,13 @@ TEST(EngineLevels, ProgressIsReportedWhileSearching) {
 TEST(EngineLevels, SearchingAllocatesNothing) {
   if (!alloccount::available()) GTEST_SKIP() << "the sanitizer owns the allocator";
   const std::vector<Position> positions = {rules::startPosition(10, 10), playedPositions(1, 3)[0]};
+  rules::Searcher& s = searcher();  // made (and its memory allocated) before counting
   for (const Position& p : positions) {
     for (int level = 2; level <= rules::kMaxLevel; ++level) {
       std::atomic<uint64_t> progress{0};
       alloccount::reset();
       alloccount::arm();
-      const rules::SearchResult r = searcher().search(p, level, 2, &progress);
+      const rules::SearchResult r = s.search(p, level, 2, &progress);
       alloccount::disarm();
       EXPECT_TRUE(r.found);
       EXPECT_EQ(alloccount::count(), 0u) << "level " << level;
