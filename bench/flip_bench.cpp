@@ -16,7 +16,7 @@ platform::LockedSurface surface;
 bool setUp() {
   if (ready) return true;
   if (std::getenv("DISPLAY") == nullptr) return false;
-  ready = platform::createWindow("Surface", "DirectDraw Surfaces") && (platform::showWindow(), true) &&
+  ready = platform::createWindow("Surface", "Zolbax") && (platform::showWindow(), true) &&
           platform::displayCreate() && platform::displaySetCooperative() &&
           platform::displaySetMode(1024, 768, 16) && platform::displayCreatePrimary() &&
           platform::displayGetBackBuffer();

@@ -17,6 +17,7 @@
 #include "gfx/display.h"
 #include "support/computer_reference.h"
 #include "support/fixture.h"
+#include "ui/drawing.h"
 
 namespace {
 

@@ -15,6 +15,7 @@
 #include "gfx/pcx.h"
 #include "io/mouse.h"
 #include "support/fixture.h"
+#include "ui/drawing.h"
 
 using headless::machine;
 
@@ -130,7 +131,7 @@ class CursorTest : public ::testing::Test {
   void drawAt(int x, int y) {
     mouse.cursorX = x;
     mouse.cursorY = y;
-    drawCursor();
+    drawHand();
   }
   PictureSet savedPictures;
 };
@@ -186,16 +187,22 @@ TEST_F(CursorTest, InTheBottomRightCornerOnlyTheOnScreenPartIsSaved) {
   EXPECT_EQ(saved, 8 * 9) << "columns 2..9 and rows 1..9 of the mask lie on the screen";
 }
 
-struct OverlayCase {
-  const char* name;
+// The overlay is the game's state when the hand is drawn: the hand is drawn at one place
+// through the states of a case in turn, and each drawing shows the latest.
+struct OverlayState {
   uint8_t gameRunning;
   int32_t currentPlayer;
 };
+struct OverlayCase {
+  const char* name;
+  std::vector<OverlayState> states;
+};
 const OverlayCase kOverlayCases[] = {
-    {"player 1 to move", 1, 1},
-    {"player 2 to move", 1, 2},
-    {"no game", 0, 1},
-    {"no game after player 2 moved last", 0, 2},
+    {"player 1 to move", {{1, 1}}},
+    {"player 2 to move", {{1, 2}}},
+    {"no game", {{0, 1}}},
+    {"no game after player 2 moved last", {{0, 2}}},
+    {"the turn passes, then the game ends", {{1, 1}, {1, 2}, {0, 2}}},
 };
 
 TEST_F(CursorTest, OverlayFollowsTheTurn) {
@@ -203,25 +210,14 @@ TEST_F(CursorTest, OverlayFollowsTheTurn) {
   for (const OverlayCase& c : kOverlayCases) {
     Screen screen(2048);
     resetCursor();
-    game.gameRunning = c.gameRunning;
-    game.currentPlayer = c.currentPlayer;
-    drawAt(300, 200);
-    expectScreen(screen, 300, 200, c.gameRunning != 0, c.currentPlayer, c.name);
+    for (size_t n = 0; n < c.states.size(); ++n) {
+      game.gameRunning = c.states[n].gameRunning;
+      game.currentPlayer = c.states[n].currentPlayer;
+      drawAt(300, 200);
+      expectScreen(screen, 300, 200, c.states[n].gameRunning != 0, c.states[n].currentPlayer,
+                   std::string(c.name) + ", drawing " + std::to_string(n + 1));
+    }
   }
-}
-
-TEST_F(CursorTest, OverlayChangesColourWhenTheTurnPasses) {
-  const HandFixture hand;
-  Screen screen(2048);
-  game.gameRunning = 1;
-  game.currentPlayer = 1;
-  drawAt(300, 200);
-  game.currentPlayer = 2;
-  drawAt(300, 200);
-  expectScreen(screen, 300, 200, true, 2, "same place, next player");
-  game.gameRunning = 0;
-  drawAt(300, 200);
-  expectScreen(screen, 300, 200, false, 2, "same place, game over");
 }
 
 TEST_F(CursorTest, AScreenPixelOfValueOneIsNotPutBack) {
@@ -246,38 +242,28 @@ TEST_F(CursorTest, AScreenPixelOfValueOneIsNotPutBack) {
   expectScreen(screen, 600, 500, false, 1, "after leaving");
 }
 
-TEST_F(CursorTest, DrawingInsideTheBracketIsKept) {
+// A picture drawn over the hand's box: inside the bracket (erase, draw, capture) it stays
+// when the hand moves away; outside it, the hand puts back the old pixels under its mask.
+TEST_F(CursorTest, DrawingIsKeptInsideTheBracketAndOverwrittenUnderTheMaskOutsideIt) {
   const HandFixture hand;
-  Screen screen(2048);
-  drawAt(200, 200);
-  // A picture drawn over the hand's box, bracketed: erase, draw, capture.
-  auto paintBox = [&](uint16_t value) {
+  for (const bool bracketed : {true, false}) {
+    SCOPED_TRACE(bracketed ? "inside the bracket" : "outside the bracket");
+    resetCursor();
+    Screen screen(2048);
+    drawAt(200, 200);
+    if (bracketed) eraseCursor();
     for (int y = 190; y < 260; ++y) {
-      for (int x = 190; x < 290; ++x) screen.at(x, y) = value;
+      for (int x = 190; x < 290; ++x) screen.at(x, y) = 0x2222;
     }
-  };
-  eraseCursor();
-  paintBox(0x2222);
-  captureUnderCursor();
-  drawAt(600, 500);
-  for (int y = 190; y < 260; ++y) {
-    for (int x = 190; x < 290; ++x) ASSERT_EQ(screen.at(x, y), 0x2222) << x << ", " << y;
-  }
-}
-
-TEST_F(CursorTest, DrawingOutsideTheBracketIsOverwrittenUnderTheMask) {
-  const HandFixture hand;
-  Screen screen(2048);
-  drawAt(200, 200);
-  for (int y = 190; y < 260; ++y) {
-    for (int x = 190; x < 290; ++x) screen.at(x, y) = 0x2222;
-  }
-  drawAt(600, 500);
-  for (int y = 190; y < 260; ++y) {
-    for (int x = 190; x < 290; ++x) {
-      const int i = x - 200, j = y - 200;
-      const bool underMask = i >= 0 && i < kW && j >= 0 && j < kH && maskCovers(i, j);
-      ASSERT_EQ(screen.at(x, y), underMask ? Screen::background(x, y) : 0x2222) << x << ", " << y;
+    if (bracketed) captureUnderCursor();
+    drawAt(600, 500);
+    for (int y = 190; y < 260; ++y) {
+      for (int x = 190; x < 290; ++x) {
+        const int i = x - 200, j = y - 200;
+        const bool underMask = i >= 0 && i < kW && j >= 0 && j < kH && maskCovers(i, j);
+        ASSERT_EQ(screen.at(x, y), underMask && !bracketed ? Screen::background(x, y) : 0x2222)
+            << x << ", " << y;
+      }
     }
   }
 }

@@ -10,6 +10,7 @@
 #include "gfx/blit.h"
 #include "gfx/display.h"
 #include "gfx/pcx.h"
+#include "support/board_sizes.h"
 #include "support/fixture.h"
 #include "ui/drawing.h"
 #include "ui/text.h"
@@ -68,53 +69,42 @@ Box changedBox(Pixel16 unchanged) {
 
 // ---- board grid ----------------------------------------------------------------------
 
-struct GridCase {
-  const char* name;
-  int cols, rows;
-  int left, top;
-};
-const GridCase kGrids[] = {
-    {"five", 5, 5, 437, 227},   {"six", 6, 6, 405, 195},   {"seven", 7, 7, 372, 162},
-    {"eight", 8, 8, 340, 130},  {"nine", 9, 9, 307, 97},   {"ten", 10, 10, 275, 65},
-    {"five by seven", 5, 7, 437, 162},                     {"ten by five", 10, 5, 275, 227},
-};
-
+// On the usual pitch and on a wide one, whose rows the grid must step by the pitch.
 TEST_F(ProgramTest, GridPlacesTheBoardAndSpansItsCapsForEverySize) {
-  startLocked();
-  plainBackground({200, 200, 200});
-  for (const GridCase& c : kGrids) {
-    SCOPED_TRACE(c.name);
-    drawBackground();
-    drawing.screenDrawn = 0;
-    drawBoardGrid(c.cols, c.rows);
-    EXPECT_EQ(drawing.boardLeft, c.left);
-    EXPECT_EQ(drawing.boardTop, c.top);
-    EXPECT_EQ(drawing.screenDrawn, 1);
-    // The fixture's line caps are solid, so the caps reach 5 pixels beyond the lines.
-    const Box box = changedBox(packRgb(200, 200, 200));
-    EXPECT_EQ(box.left, c.left - 35);
-    EXPECT_EQ(box.top, c.top - 35);
-    EXPECT_EQ(box.right, c.left + 65 * c.cols + 24);
-    EXPECT_EQ(box.bottom, c.top + 65 * c.rows + 24);
-    // A square's interior is untouched, the line beside it is darkened.
-    const int x = c.left + 65 * (c.cols - 1), y = c.top + 65 * (c.rows - 1);
-    EXPECT_EQ(screenAt(x, y), packRgb(200, 200, 200));
-    EXPECT_EQ(screenAt(x + 54, y + 54), packRgb(200, 200, 200));
-    EXPECT_NE(screenAt(x + 55, y + 20), packRgb(200, 200, 200));
-    EXPECT_NE(screenAt(x - 1, y + 20), packRgb(200, 200, 200));
+  for (const int32_t pitch : {2048, 2560}) {
+    SCOPED_TRACE(testing::Message() << "pitch " << pitch);
+    testsupport::resetAll();
+    startLocked(0xF800, 0x07E0, 0x001F, pitch);
+    plainBackground({200, 200, 200});
+    for (const testsupport::BoardSize& c : testsupport::kBoardSizes) {
+      SCOPED_TRACE(c.name);
+      drawBackground();
+      drawing.screenDrawn = 0;
+      drawBoardGrid(c.cols, c.rows);
+      EXPECT_EQ(drawing.boardLeft, c.left);
+      EXPECT_EQ(drawing.boardTop, c.top);
+      EXPECT_EQ(drawing.screenDrawn, 1);
+      // The fixture's line caps are solid, so the caps reach 5 pixels beyond the lines.
+      const Box box = changedBox(packRgb(200, 200, 200));
+      EXPECT_EQ(box.left, c.left - 35);
+      EXPECT_EQ(box.top, c.top - 35);
+      EXPECT_EQ(box.right, c.left + 65 * c.cols + 24);
+      EXPECT_EQ(box.bottom, c.top + 65 * c.rows + 24);
+      if (c.cols == 10 && c.rows == 10) {
+        // The largest board spans columns 240 to 949 and rows 30 to 739.
+        EXPECT_EQ(box.left, 240);
+        EXPECT_EQ(box.right, 949);
+        EXPECT_EQ(box.top, 30);
+        EXPECT_EQ(box.bottom, 739);
+      }
+      // A square's interior is untouched, the line beside it is darkened.
+      const int x = c.left + 65 * (c.cols - 1), y = c.top + 65 * (c.rows - 1);
+      EXPECT_EQ(screenAt(x, y), packRgb(200, 200, 200));
+      EXPECT_EQ(screenAt(x + 54, y + 54), packRgb(200, 200, 200));
+      EXPECT_NE(screenAt(x + 55, y + 20), packRgb(200, 200, 200));
+      EXPECT_NE(screenAt(x - 1, y + 20), packRgb(200, 200, 200));
+    }
   }
-}
-
-TEST_F(ProgramTest, TenByTenGridSpansColumns240To949AndRows30To739OnAWidePitch) {
-  startLocked(0xF800, 0x07E0, 0x001F, 2560);
-  plainBackground({200, 200, 200});
-  drawBackground();
-  drawBoardGrid(10, 10);
-  const Box box = changedBox(packRgb(200, 200, 200));
-  EXPECT_EQ(box.left, 240);
-  EXPECT_EQ(box.right, 949);
-  EXPECT_EQ(box.top, 30);
-  EXPECT_EQ(box.bottom, 739);
 }
 
 // 200 times the single-precision 0.64 is just below 128 and 100 times it just below 64; a
@@ -264,12 +254,19 @@ TEST_F(ProgramTest, ModeFacesHighlightTheChosenOpponent) {
 
 // ---- tally ------------------------------------------------------------------------------------
 
-// Pixels of the tally area that the given win counts shade, for player 1 and player 2.
-std::vector<bool> expectedTally(int wins1, int wins2) {
+// Where one player's band of the tally shows its strokes: the left columns of its groups of
+// five (36 x 24 through the dots' mask) and of its single strokes (4 x 20, from the band's
+// third row).
+struct TallyBand {
+  std::vector<int> groups, singles;
+};
+
+// Pixels of the tally area (170 x 65 from 60, 247) that the two bands shade, player 1's band
+// starting at row 247 and player 2's at row 281.
+std::vector<bool> shadedBy(const TallyBand& first, const TallyBand& second) {
   std::vector<bool> shaded(170 * 65, false);
-  auto mark = [&](int wins, int top) {
-    int x = 60;
-    for (int g = 0; g < wins / 5; ++g, x += 40) {
+  auto mark = [&](const TallyBand& band, int top) {
+    for (const int x : band.groups) {
       for (int l = 0; l < 24; ++l) {
         for (int k = 0; k < 36; ++k) {
           // The fixture mask: every pixel but a checkerboard of holes.
@@ -277,14 +274,14 @@ std::vector<bool> expectedTally(int wins1, int wins2) {
         }
       }
     }
-    for (int s = 0; s < wins % 5; ++s, x += 6) {
+    for (const int x : band.singles) {
       for (int l = 2; l <= 21; ++l) {
         for (int k = 0; k < 4; ++k) shaded[(top - 247 + l) * 170 + x - 60 + k] = true;
       }
     }
   };
-  mark(wins1, 247);
-  mark(wins2, 281);
+  mark(first, 247);
+  mark(second, 281);
   return shaded;
 }
 
@@ -302,10 +299,16 @@ TEST_F(ProgramTest, TallyDrawsGroupsOfFiveAndSinglesAndStartsOverAfterTwenty) {
     const char* name;
     int wins1, wins2;
     int stored1, stored2;
+    TallyBand band1, band2;
   };
-  const Case cases[] = {{"none", 0, 0, 0, 0},       {"seven and twenty", 7, 20, 7, 20},
-                        {"twenty-one", 21, 3, 1, 3}, {"forty-one", 41, 0, 21, 0},
-                        {"again", 21, 0, 1, 0}};
+  const Case cases[] = {
+      {"none", 0, 0, 0, 0, {}, {}},
+      {"seven and twenty", 7, 20, 7, 20, {{60}, {100, 106}}, {{60, 100, 140, 180}, {}}},
+      {"twenty-one", 21, 3, 1, 3, {{}, {60}}, {{}, {60, 66, 72}}},
+      // Only twenty are taken off: twenty-one strokes fill the band to its right edge.
+      {"forty-one", 41, 0, 21, 0, {{60, 100, 140, 180}, {220}}, {}},
+      {"again", 21, 0, 1, 0, {{}, {60}}, {}},
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     // Whatever was in the area before is replaced.
@@ -314,10 +317,11 @@ TEST_F(ProgramTest, TallyDrawsGroupsOfFiveAndSinglesAndStartsOverAfterTwenty) {
     }
     game.players[1].wins = c.wins1;
     game.players[2].wins = c.wins2;
+    keepWinsOnTally();
     drawTally();
     EXPECT_EQ(game.players[1].wins, c.stored1);
     EXPECT_EQ(game.players[2].wins, c.stored2);
-    const std::vector<bool> shaded = expectedTally(c.stored1, c.stored2);
+    const std::vector<bool> shaded = shadedBy(c.band1, c.band2);
     int wrong = 0;
     for (int y = 247; y < 312; ++y) {
       for (int x = 60; x < 230; ++x) {
@@ -385,6 +389,7 @@ TEST_F(ProgramTest, FirstTickComposesTheWholeScreen) {
   // Background beside the board, glass ball (its last row falls off the screen), faces,
   // preview stones through the players' tables.
   EXPECT_EQ(headless::pixel(600, 10), bgAt(600, 10));
+  EXPECT_EQ(headless::pixel(700, 5), bgAt(700, 5));
   EXPECT_EQ(headless::pixel(5, 340), ballAt(5, 3));
   EXPECT_EQ(headless::pixel(217, 767), ballAt(217, 430));
   EXPECT_EQ(headless::pixel(218, 767), bgAt(218, 767));

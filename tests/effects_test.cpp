@@ -359,7 +359,8 @@ TEST_F(ProgramTest, EveryDrawingStepErasesTheHandFirstAndSavesUnderItAfterwards)
       {"clearMarks", [] { markTargets(2, 2, 1, 0); markTargets(2, 2, 0, 2); }, [] { clearMarks(); }, {3, 2}},
       {"startJump", [] {}, [] { startJump(4, 3, 2, 2); }, {2, 2}},
       {"growTick", [] { queueGrow(3, 2, 1, 0); }, [] { growTick(); }, {3, 2}},
-      {"flipTick", [] { queueFlip(4, 4, 1); }, [] { flipTick(); }, {4, 4}},
+      // The second frame: the first one draws the stone as it already stands.
+      {"flipTick", [] { queueFlip(4, 4, 1); flipTick(); }, [] { flipTick(); }, {4, 4}},
       {"jumpTick in flight", [] { startJump(4, 3, 2, 2); for (int i = 0; i < 4; ++i) jumpTick(); },
        [] { jumpTick(); }, {2, 2}},
       {"jumpTick landing", [] { startJump(4, 3, 2, 2); for (int i = 0; i < 21; ++i) jumpTick(); },
@@ -378,7 +379,7 @@ TEST_F(ProgramTest, EveryDrawingStepErasesTheHandFirstAndSavesUnderItAfterwards)
         mouse.cursorX = cellAt(c.near.c, c.near.r).x + 20;
         mouse.cursorY = cellAt(c.near.c, c.near.r).y + 20;
       }
-      drawCursor();
+      drawHand();
       const Screen withHand = grab();
       c.step();
       if (over) {

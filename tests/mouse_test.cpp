@@ -124,6 +124,7 @@ struct ReadStep {
   int32_t dx;     // added to the pending movement before the read
   int32_t moved;  // how far the cursor moves in this read
   bool click;
+  int32_t dy = 0;  // added to the pending vertical movement; the cursor moves by it on a good read
 };
 struct ReadCase {
   const char* name;
@@ -135,10 +136,16 @@ void runReads(const ReadCase& c) {
   ASSERT_EQ(openMouse(), 0);
   ASSERT_EQ(acquireMouse(), 0);
   mouse.cursorX = 400;
-  int32_t expectedX = 400;
+  mouse.cursorY = 300;
+  int32_t expectedX = 400, expectedY = 300;
+  int32_t pendingX = 0, pendingY = 0;
+  uint8_t buttonAsRead = mouse.leftButtonDown;
   for (size_t n = 0; n < c.steps.size(); ++n) {
     const ReadStep& s = c.steps[n];
     machine.pendingDX += s.dx;
+    machine.pendingDY += s.dy;
+    pendingX += s.dx;
+    pendingY += s.dy;
     switch (s.left) {
       case Left::Up: machine.leftDown = false; break;
       case Left::Down: machine.leftDown = true; break;
@@ -151,8 +158,27 @@ void runReads(const ReadCase& c) {
     expectedX += s.moved;
     EXPECT_EQ(mouse.cursorX, expectedX) << where;
     EXPECT_EQ(mouse.clickPending, s.click) << where;
+    if (s.fail == Fail::Other) {
+      // Nothing is consumed and nothing applied: no movement, the buttons as last read, and
+      // the movement still waits for the next read.
+      EXPECT_EQ(mouse.mouseDX, 0) << where;
+      EXPECT_EQ(mouse.mouseDY, 0) << where;
+      EXPECT_EQ(mouse.leftButtonDown, buttonAsRead) << where << ": the buttons stay as last read";
+      EXPECT_EQ(machine.pendingDX, pendingX) << where;
+      EXPECT_EQ(machine.pendingDY, pendingY) << where;
+    } else {
+      expectedY += pendingY;
+      pendingX = pendingY = 0;
+      EXPECT_EQ(machine.pendingDX, 0) << where;
+      EXPECT_EQ(machine.pendingDY, 0) << where;
+      EXPECT_TRUE(machine.acquired) << where << ": lost input is acquired again";
+      buttonAsRead = s.left == Left::Down ? 0x80 : 0;
+      EXPECT_EQ(mouse.leftButtonDown, buttonAsRead) << where;
+    }
+    EXPECT_EQ(mouse.cursorY, expectedY) << where;
     mouse.clickPending = false;  // as the frame step does at the end of every call
   }
+  EXPECT_TRUE(machine.messageBoxes.empty()) << c.name << ": taking the mouse back shows nothing";
 }
 
 TEST_F(MouseTest, ReadsAndClicks) {
@@ -180,50 +206,13 @@ TEST_F(MouseTest, ReadsAndClicks) {
        {{L::Up, F::None, 0, 0, false}, {L::Down, F::Other, 0, 0, false}, {L::Down, F::None, 0, 0, false},
         {L::Up, F::None, 0, 0, true}}},
       {"lost input is taken back and read at once",
-       {{L::Up, F::None, 4, 4, false}, {L::Up, F::Lost, 30, 30, false}, {L::Up, F::None, -2, -2, false}}},
+       {{L::Up, F::None, 4, 4, false}, {L::Up, F::Lost, 30, 30, false, -4}, {L::Up, F::None, -2, -2, false}}},
+      {"a failed read between two reads of a held button",
+       {{L::Down, F::None, 10, 10, false}, {L::Up, F::Other, 5, 0, false}, {L::Up, F::None, 0, 5, true}}},
       {"a release read after lost input clicks",
        {{L::Down, F::None, 0, 0, false}, {L::Up, F::Lost, 0, 0, true}}},
   };
   for (const ReadCase& c : cases) runReads(c);
-}
-
-// A failed read: the state that moveCursor works on, and what is left for the next read.
-TEST_F(MouseTest, FailedReadKeepsButtonsAndMovementPending) {
-  ASSERT_EQ(openMouse(), 0);
-  ASSERT_EQ(acquireMouse(), 0);
-  machine.pendingDX = 10;
-  machine.leftDown = true;
-  ASSERT_EQ(readMouse(), 0);
-  moveCursor();
-  EXPECT_EQ(mouse.cursorX, 522);
-  machine.pendingDX = 5;
-  machine.leftDown = false;
-  machine.fail.readFail = 2;
-  EXPECT_EQ(readMouse(), platform::kInputGenericError);
-  EXPECT_EQ(mouse.mouseDX, 0);
-  EXPECT_EQ(mouse.leftButtonDown, 0x80) << "the buttons stay as last read";
-  moveCursor();
-  EXPECT_EQ(mouse.cursorX, 522) << "the last movement is not applied twice";
-  EXPECT_FALSE(mouse.clickPending);
-  EXPECT_EQ(machine.pendingDX, 5);
-  ASSERT_EQ(readMouse(), 0);
-  moveCursor();
-  EXPECT_EQ(mouse.cursorX, 527);
-  EXPECT_TRUE(mouse.clickPending);
-}
-
-TEST_F(MouseTest, LostInputIsAcquiredAgain) {
-  ASSERT_EQ(openMouse(), 0);
-  ASSERT_EQ(acquireMouse(), 0);
-  machine.pendingDX = 30;
-  machine.pendingDY = -4;
-  machine.fail.readFail = 1;
-  EXPECT_EQ(readMouse(), 0);
-  EXPECT_TRUE(machine.acquired);
-  EXPECT_EQ(mouse.mouseDX, 30);
-  EXPECT_EQ(mouse.mouseDY, -4);
-  EXPECT_EQ(machine.pendingDX, 0);
-  EXPECT_TRUE(machine.messageBoxes.empty()) << "taking the mouse back shows nothing";
 }
 
 TEST_F(MouseTest, LostAndNotRegainedStaysLost) {

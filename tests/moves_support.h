@@ -15,6 +15,7 @@
 #include "gfx/pcx.h"
 #include "io/mouse.h"
 #include "support/fixture.h"
+#include "ui/drawing.h"
 
 namespace movesupport {
 

@@ -394,28 +394,36 @@ TEST_F(PanelTest, SizeButtonsStopAtFiveAndTenAndStillResetTheBoard) {
   }
 }
 
+// Which player's level each colour button sets.
+struct LevelButton {
+  const char* name;
+  int32_t id;
+  int player;
+  int32_t PlayerRecord::*level;
+};
+const LevelButton kLevelButtons[] = {
+    {"Red1", Red1, 1, &PlayerRecord::red},     {"Green1", Green1, 1, &PlayerRecord::green},
+    {"Blue1", Blue1, 1, &PlayerRecord::blue},  {"Red2", Red2, 2, &PlayerRecord::red},
+    {"Green2", Green2, 2, &PlayerRecord::green}, {"Blue2", Blue2, 2, &PlayerRecord::blue},
+};
+
 struct LevelCase {
   const char* name;
   int32_t id;
+  int player;
+  int32_t PlayerRecord::*level;
   bool left;
   int32_t before, after;
 };
 std::vector<LevelCase> levelCases() {
   std::vector<LevelCase> out;
-  for (const ButtonCase& b : kButtons) {
-    if (b.id < Red1 || b.id > Blue2) continue;
-    out.push_back({b.name, b.id, true, 15, 15});
-    out.push_back({b.name, b.id, true, 14, 15});
-    out.push_back({b.name, b.id, false, 0, 0});
-    out.push_back({b.name, b.id, false, 1, 0});
+  for (const LevelButton& b : kLevelButtons) {
+    out.push_back({b.name, b.id, b.player, b.level, true, 15, 15});
+    out.push_back({b.name, b.id, b.player, b.level, true, 14, 15});
+    out.push_back({b.name, b.id, b.player, b.level, false, 0, 0});
+    out.push_back({b.name, b.id, b.player, b.level, false, 1, 0});
   }
   return out;
-}
-
-int32_t& levelOf(int32_t id) {
-  PlayerRecord& p = game.players[id <= Blue1 ? 1 : 2];
-  const int channel = (id - Red1) % 3;
-  return channel == 0 ? p.red : (channel == 1 ? p.green : p.blue);
 }
 
 // Levels stay within 0..15, and the player's stone colours are rebuilt and the preview
@@ -425,7 +433,7 @@ TEST_F(PanelTest, LevelsStopAtZeroAndFifteenAndStillRebuildTheStone) {
   constexpr Pixel16 kJunk = 0x0841;
   for (const LevelCase& c : levelCases()) {
     SCOPED_TRACE(::testing::Message() << c.name << (c.left ? " left click at " : " right button at ") << c.before);
-    const int player = c.id <= Blue1 ? 1 : 2, other = 3 - player;
+    const int player = c.player, other = 3 - player;
     const int previewX[3] = {0, 37, 142};
     for (int p = 1; p <= 2; ++p) {
       game.players[p].red = game.players[p].green = game.players[p].blue = 7;
@@ -434,9 +442,9 @@ TEST_F(PanelTest, LevelsStopAtZeroAndFifteenAndStillRebuildTheStone) {
         for (int x = previewX[p]; x < previewX[p] + 70; ++x) screenAt(x, y) = kJunk;
       }
     }
-    levelOf(c.id) = c.before;
+    game.players[player].*c.level = c.before;
     c.left ? pressButton(c.id) : lowerButton(c.id);
-    EXPECT_EQ(levelOf(c.id), c.after);
+    EXPECT_EQ(game.players[player].*c.level, c.after);
 
     // What a rebuild at the level now set gives, table and preview.
     std::vector<Pixel16> table(pictures.stoneColours[player], pictures.stoneColours[player] + 256);
@@ -971,7 +979,7 @@ TEST_F(PanelTest, PanelDrawingKeepsTheCursorBracket) {
     text = savedText;
     resetEffects();
     resetCursor();
-    drawCursor();
+    drawHand();
     ASSERT_TRUE(firstDifference(snapshot(), clean).has_value()) << "the hand does not show";
     int32_t savedBefore[80][50];
     std::memcpy(savedBefore, cursor.cursorSave, sizeof savedBefore);
@@ -1003,7 +1011,7 @@ TEST_F(PanelTest, PanelDrawingKeepsTheCursorBracket) {
     EXPECT_EQ(changedUnderHand, c.bracket == Bracket::Kept);
     mouse.cursorX = 600;
     mouse.cursorY = 600;
-    drawCursor();
+    drawHand();
     eraseCursor();
     const std::optional<Point> lost = firstDifference(snapshot(), reference);
     EXPECT_FALSE(lost.has_value()) << "at " << *lost << ": the hand moving on did not keep the drawing";

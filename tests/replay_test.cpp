@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -20,30 +22,6 @@ namespace {
 using testsupport::replay;
 
 std::string fixtureDir() { return testsupport::makeFixtureData(); }
-
-TEST(ReplayScript, MalformedLinesStopEverythingWithStatusTwo) {
-  struct Case { const char* name; const char* script; int line; };
-  const Case cases[] = {
-      {"unknown command", "step\nfly 3\n", 2},
-      {"missing number", "tick\nmouse 3\n", 2},
-      {"not a number", "ticks x\n", 1},
-      {"odd pitch", "pitch 2049\nstep\n", 1},
-      {"narrow pitch", "pitch 1024\n", 1},
-      {"clock beyond 32 bits", "clock 4294967296\n", 1},
-      {"set-up after the first step", "step\n# fine\n\nlayout 555\n", 4},
-      {"unknown failure", "fail everything\n", 1},
-      {"bad layout", "layout 444\n", 1},
-      {"button without state", "left\n", 1},
-      {"sound version not a number", "sound-version three\n", 1},
-  };
-  for (const Case& c : cases) {
-    const auto run = replay(c.script, fixtureDir());
-    EXPECT_EQ(run.status, 2) << c.name;
-    EXPECT_TRUE(run.lines.empty()) << c.name << ": nothing runs";
-    EXPECT_NE(run.err.find("line " + std::to_string(c.line)), std::string::npos)
-        << c.name << ": " << run.err;
-  }
-}
 
 TEST(ReplayScript, ScriptRunningOutShutsDownWithExitNull) {
   const auto run = replay("# a comment\n\nticks 3\n", fixtureDir());
@@ -93,7 +71,8 @@ TEST(ReplayState, DumpHasExactlyTheContractKeys) {
       "owners", "marks", "selected", "selectionActive", "selectedCol", "selectedRow",
       "marksShown", "pieces", "wins", "levels", "grows", "flips", "flipsActive",
       "jumpInFlight", "jump", "scrollLine", "scrollCol", "penX", "penY", "lineDone",
-      "blinkCount", "rulesShown", "ballLit", "rng", "sounds", "music"};
+      "blinkCount", "rulesShown", "ballLit", "rng", "sounds", "music", "level", "language",
+      "movesPlayed"};
   EXPECT_EQ(keys, expected);
   EXPECT_NE(line.find(R"("tick":1,"clock":5000,"cursorX":512,"cursorY":384)"), std::string::npos) << line;
   EXPECT_NE(line.find(R"("colourDepth":16)"), std::string::npos);
@@ -101,6 +80,7 @@ TEST(ReplayState, DumpHasExactlyTheContractKeys) {
   EXPECT_NE(line.find(R"("owners":["000000","000000","000000","000000","000000","000000"])"), std::string::npos);
   EXPECT_NE(line.find(R"("levels":[[13,2,2],[0,0,6]])"), std::string::npos);
   EXPECT_NE(line.find(R"("rng":1)"), std::string::npos);
+  EXPECT_NE(line.find(R"("level":1,"language":"de","movesPlayed":0})"), std::string::npos) << line;
 }
 
 TEST(ReplayState, ClockMovesOnlyWhenTheScriptMovesIt) {
@@ -153,9 +133,53 @@ TEST(ReplayScreenshot, WritesTheBackBufferAsAnRgbPng) {
   std::fclose(f);
 }
 
+// A screenshot that can't be written is one line on standard error naming the file and the
+// reason, and the run goes on. A drawn screen makes a picture larger than the stream's buffer,
+// so the write fails inside libpng, which jumps out of the writer: nothing it held may leak
+// (the sanitizer build checks). A blank one fits the buffer and fails only when it is flushed.
+TEST(ReplayScreenshot, AFailedWriteIsOneLineAndTheRunGoesOn) {
+  struct Case { const char* name; const char* script; const char* reason; };
+  const Case cases[] = {
+      {"drawn screen, failing inside libpng", "ticks 2\nscreenshot /dev/full\ndump\n", "Write Error"},
+      {"blank screen, failing when flushed", "screenshot /dev/full\nstep\ndump\n", "No space left on device"},
+  };
+  for (const Case& c : cases) {
+    const auto run = replay(c.script);
+    EXPECT_EQ(run.status, 0) << c.name;
+    EXPECT_EQ(run.err, std::string("zolbax-replay: cannot write /dev/full: ") + c.reason + "\n") << c.name;
+    ASSERT_EQ(run.lines.size(), 2u) << c.name << ": the dump after it and the final line";
+    EXPECT_EQ(run.lines[0].rfind("{\"tick\":", 0), 0u) << c.name;
+  }
+}
+
 }  // namespace
 
 namespace {
+
+// Movements at the ends of the 32-bit range, alone and piled up, and positions far off the
+// screen: the cursor stops at its edges (0..1014, 0..758) instead of wrapping round. The
+// sanitizer build runs this under UndefinedBehaviorSanitizer, which stops at any overflow.
+TEST(ReplayMouse, ExtremeMovementsKeepTheCursorOnTheScreen) {
+  struct Case { const char* name; const char* commands; int x, y; };
+  const Case cases[] = {
+      {"the largest movement right", "mouse 2147483647 0\n", 1014, 384},
+      {"the largest movement left and up", "mouse -2147483648 -2147483648\n", 0, 0},
+      {"two largest movements piled up", "mouse 2147483647 2147483647\nmouse 2147483647 2147483647\n", 1014, 758},
+      {"two smallest movements piled up", "mouse -2147483648 0\nmouse -2147483648 -1\n", 0, 383},
+      {"opposite extremes cancel", "mouse 2147483647 0\nmouse -2147483647 0\n", 512, 384},
+      {"from the right edge, right again", "mouse 5000 0\ntick\nmouse 2147483647 0\n", 1014, 384},
+      {"from the left edge, left again", "mouse -5000 0\ntick\nmouse -2147483648 0\n", 0, 384},
+      {"a position far right and above", "moveto 2147483647 -2147483648\n", 1014, 0},
+      {"a position far left and below", "moveto -2147483648 2147483647\n", 0, 758},
+      {"a click far off the screen", "click 2147483647 2147483647\n", 1014, 758},
+  };
+  for (const Case& c : cases) {
+    const auto run = testsupport::replay(std::string("step\n") + c.commands + "tick\ndump\n");
+    ASSERT_GE(run.lines.size(), 1u) << c.name << ": " << run.err;
+    const std::string want = "\"cursorX\":" + std::to_string(c.x) + ",\"cursorY\":" + std::to_string(c.y) + ",";
+    EXPECT_NE(run.lines[0].find(want), std::string::npos) << c.name << ": " << run.lines[0].substr(0, 120);
+  }
+}
 
 // Reads see the buttons as they are, not as they were between reads: a press and a release
 // that both fall between two reads give no click.
@@ -179,6 +203,17 @@ TEST(ReplayScript, EveryKindOfMalformedLineIsRefusedByItsNumber) {
   for (int i = 0; i < 500; ++i) late += "tick\n";
   late += "dump\nbogus\n";
   const Case cases[] = {
+      {"unknown command", "step\nfly 3\n", 2},
+      {"missing number", "tick\nmouse 3\n", 2},
+      {"not a number", "ticks x\n", 1},
+      {"odd pitch", "pitch 2049\nstep\n", 1},
+      {"narrow pitch", "pitch 1024\n", 1},
+      {"clock beyond 32 bits", "clock 4294967296\n", 1},
+      {"set-up after the first step", "step\n# fine\n\nlayout 555\n", 4},
+      {"unknown failure", "fail everything\n", 1},
+      {"bad layout", "layout 444\n", 1},
+      {"button without state", "left\n", 1},
+      {"sound version not a number", "sound-version three\n", 1},
       {"too many numbers", "mouse 1 2 3\n", 1},
       {"an argument to a bare command", "step\ntick 5\n", 2},
       {"a number with letters after it", "ticks 5x\n", 1},
@@ -206,6 +241,8 @@ TEST(ReplayScript, EveryKindOfMalformedLineIsRefusedByItsNumber) {
       {"Windows line ends", "step\r\n# fine\r\nfly\r\n", 3},
       {"the last line without its line end", "step\ntick\nfly", 3},
       {"far down a long script", late, 502},
+      {"option without words", "option\n", 1},
+      {"option after the first step", "tick\noption --lang en\n", 2},
   };
   for (const Case& c : cases) {
     const auto run = replay(c.script, testsupport::startDirectory());
@@ -217,8 +254,9 @@ TEST(ReplayScript, EveryKindOfMalformedLineIsRefusedByItsNumber) {
   }
 }
 
-// The same through the tool itself: a script file or standard input, and a script that is
-// not there.
+// The same through the tool itself: a script file or standard input, a script that is not
+// there, and scripts that are not regular readable files of a sane size, which are refused at
+// once, before anything is read from them (a named pipe with no writer would wait for good).
 TEST(ReplayScript, TheToolPrintsNothingForAMalformedScript) {
   const auto dir = std::filesystem::temp_directory_path() / "zolbax-replay-malformed";
   std::filesystem::create_directories(dir);
@@ -228,15 +266,36 @@ TEST(ReplayScript, TheToolPrintsNothingForAMalformedScript) {
     std::fputs("step\nticks 3\nmouse 1 two\n", f);
     std::fclose(f);
   }
-  struct Case { const char* name; std::string arguments; const char* err; };
+  const auto pipe = dir / "pipe.txt";
+  std::filesystem::remove(pipe);
+  ASSERT_EQ(::mkfifo(pipe.string().c_str(), 0600), 0);
+  const auto giant = dir / "giant.txt";  // sparse: 17 MB of nothing
+  {
+    std::FILE* f = std::fopen(giant.string().c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(::ftruncate(::fileno(f), 17 << 20), 0);
+    std::fclose(f);
+  }
+  struct Case { const char* name; std::string arguments; std::string err; };
+  const std::string refused = "zolbax-replay: cannot read script ";
   const Case cases[] = {
       {"a script file", "'" + (dir / "bad.txt").string() + "'", "zolbax-replay: line 3: "},
       {"standard input", "- < '" + (dir / "bad.txt").string() + "'", "zolbax-replay: line 3: "},
-      {"no such script", "'" + (dir / "missing.txt").string() + "'", "zolbax-replay: cannot read script"},
+      {"no such script", "'" + (dir / "missing.txt").string() + "'",
+       refused + (dir / "missing.txt").string() + " (cannot be opened: No such file or directory)"},
+      {"a directory", "'" + dir.string() + "'", refused + dir.string() + " (is a directory)"},
+      {"a device", "/dev/zero", refused + "/dev/zero (is not a regular file)"},
+      {"a named pipe", "'" + pipe.string() + "'", refused + pipe.string() + " (is not a regular file)"},
+      {"a file that can't be read", "/proc/self/mem",
+       refused + "/proc/self/mem (cannot be read: Input/output error)"},
+      {"a giant file", "'" + giant.string() + "'",
+       refused + giant.string() + " (is 17 MB, larger than a script can be)"},
+      {"endless standard input", "- < /dev/zero",
+       refused + "from standard input (is over 16 MB, larger than a script can be)"},
   };
   for (const Case& c : cases) {
     const std::string out = (dir / "out.txt").string(), err = (dir / "err.txt").string();
-    const std::string command = "cd '" + testsupport::startDirectory() + "' && '" ZOLBAX_REPLAY "' " +
+    const std::string command = "cd '" + testsupport::startDirectory() + "' && timeout 20 '" ZOLBAX_REPLAY "' " +
                                 c.arguments + " >'" + out + "' 2>'" + err + "'";
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status)) << c.name;
@@ -245,8 +304,163 @@ TEST(ReplayScript, TheToolPrintsNothingForAMalformedScript) {
     std::ifstream in(err);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(text.rfind(c.err, 0), 0u) << c.name << ": " << text;
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << c.name << ": one line: " << text;
+  }
+  std::filesystem::remove_all(dir);
+}
+
+// The tool's command line: --help shows the usage with every command on standard output and
+// ends with 0; no script or more than one ends with the usage on standard error and 2.
+TEST(ReplayScript, TheToolShowsItsUsage) {
+  const auto dir = std::filesystem::temp_directory_path() / "zolbax-replay-usage";
+  std::filesystem::create_directories(dir);
+  const std::string out = (dir / "out.txt").string(), err = (dir / "err.txt").string();
+  auto read = [](const std::string& path) {
+    std::ifstream in(path);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  struct Case { const char* name; const char* arguments; int status; bool onStdout; };
+  const Case cases[] = {
+      {"--help", "--help", 0, true},
+      {"-h", "-h", 0, true},
+      {"no script", "", 2, false},
+      {"two scripts", "a.txt b.txt", 2, false},
+  };
+  for (const Case& c : cases) {
+    const std::string command = "cd '" + testsupport::startDirectory() + "' && '" ZOLBAX_REPLAY "' " +
+                                c.arguments + " >'" + out + "' 2>'" + err + "'";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << c.name;
+    EXPECT_EQ(WEXITSTATUS(status), c.status) << c.name;
+    const std::string usage = read(c.onStdout ? out : err);
+    EXPECT_TRUE(read(c.onStdout ? err : out).empty()) << c.name;
+    EXPECT_EQ(usage.rfind("Usage: zolbax-replay SCRIPT", 0), 0u) << c.name << ": " << usage;
+    for (const char* word : {"layout", "pitch", "clock", "sound-version", "fail window", "fail sound-init",
+                             "advance", "step", "ticks", "mouse", "moveto", "left down", "right down",
+                             "click", "escape", "arrow", "heal lock", "readfail", "fail acquire", "dump",
+                             "pages", "screenshot"}) {
+      EXPECT_NE(usage.find(word), std::string::npos) << c.name << ": " << word;
+    }
   }
   std::filesystem::remove_all(dir);
 }
 
 }  // namespace
+
+// ---- options: the game's command line as `option` lines -----------------------------------------
+
+namespace options {
+
+// The value of a JSON array of strings, as the `pages` line holds two of them.
+std::vector<std::string> pageLines(const std::string& pagesLine, const std::string& key) {
+  std::vector<std::string> lines;
+  size_t at = pagesLine.find("\"" + key + "\":[");
+  if (at == std::string::npos) return lines;
+  at = pagesLine.find('[', at) + 1;
+  while (at < pagesLine.size() && pagesLine[at] == '"') {
+    const size_t end = pagesLine.find('"', at + 1);
+    lines.push_back(pagesLine.substr(at + 1, end - at - 1));
+    at = end + 2;  // past the quote and the comma or bracket
+  }
+  return lines;
+}
+
+TEST(ReplayOptions, TheLanguageChoosesThePagesAndTheStateSaysWhichOne) {
+  struct Case {
+    const char* name;
+    const char* options;
+    const char* language;
+    const char* rulesTitle;
+    const char* infoLine1;
+  };
+  const Case cases[] = {
+      {"no option: German, whatever the locale", "", "de", " ZOLBAX V1.0 REGELN", "   VOM 14.03.2026"},
+      {"English", "option --lang en\n", "en", " ZOLBAX V1.0 RULES", " OF MARCH 14, 2026"},
+      {"German asked for", "option --lang=de\n", "de", " ZOLBAX V1.0 REGELN", "   VOM 14.03.2026"},
+      {"the later line wins", "option --lang en\noption --lang de\n", "de", " ZOLBAX V1.0 REGELN",
+       "   VOM 14.03.2026"},
+      {"options of the real window and sound change nothing",
+       "option --window --no-sound\noption --record some-file.txt\n", "de", " ZOLBAX V1.0 REGELN",
+       "   VOM 14.03.2026"},
+  };
+  setenv("LANG", "en_US.UTF-8", 1);  // the tool reads no locale
+  for (const Case& c : cases) {
+    const auto run = replay(std::string(c.options) + "tick\npages\ndump\n");
+    ASSERT_EQ(run.lines.size(), 3u) << c.name << ": " << run.err;
+    EXPECT_NE(run.lines[1].find(std::string(R"("language":")") + c.language + "\""), std::string::npos)
+        << c.name << ": " << run.lines[1];
+    const auto rules = pageLines(run.lines[0], "rulesPage");
+    const auto info = pageLines(run.lines[0], "infoPage");
+    ASSERT_EQ(rules.size(), 200u) << c.name;
+    ASSERT_EQ(info.size(), 200u) << c.name;
+    EXPECT_EQ(rules[0], c.rulesTitle) << c.name;
+    EXPECT_EQ(info[1], c.infoLine1) << c.name;
+    EXPECT_EQ(run.lines[2], R"({"exit":null,"stdout":[],"debug":[],"messageBoxes":[]})") << c.name;
+  }
+  unsetenv("LANG");
+  EXPECT_FALSE(std::filesystem::exists(testsupport::startDirectory() + "/some-file.txt"))
+      << "--record writes nothing in the replay";
+}
+
+TEST(ReplayOptions, ARefusedOptionEndsTheRunAsTheGameWould) {
+  struct Case {
+    const char* name;
+    const char* script;
+    int status;
+    const char* finalLine;
+    const char* err;
+  };
+  const Case cases[] = {
+      {"unknown language", "option --lang fr\ntick\ndump\n", 2,
+       R"({"exit":2,"stdout":[],"debug":[],"messageBoxes":[]})", "--lang takes de or en, not 'fr'"},
+      {"language missing", "dump\noption --lang\ntick\n", 2, R"({"exit":2,"stdout":[],"debug":[],"messageBoxes":[]})",
+       "--lang takes de or en"},
+      {"unknown option", "option --lang en --fullscreen\ntick\n", 2,
+       R"({"exit":2,"stdout":[],"debug":[],"messageBoxes":[]})", "unknown option '--fullscreen'"},
+      {"file missing", "option --record\ntick\n", 2, R"({"exit":2,"stdout":[],"debug":[],"messageBoxes":[]})",
+       "--record needs"},
+      {"help", "option --help\ntick\ndump\n", 0, R"({"exit":0,"stdout":["Usage: zolbax [OPTION]...)", ""},
+      {"version", "option --version\ntick\n", 0, R"({"exit":0,"stdout":["zolbax 1.)", ""},
+  };
+  for (const Case& c : cases) {
+    const auto run = replay(c.script);
+    EXPECT_EQ(run.status, c.status) << c.name;
+    ASSERT_EQ(run.lines.size(), 1u) << c.name << ": nothing runs before the command line is read";
+    EXPECT_EQ(run.lines[0].rfind(c.finalLine, 0), 0u) << c.name << ": " << run.lines[0];
+    EXPECT_NE(run.err.find(c.err), std::string::npos) << c.name << ": " << run.err;
+    if (c.status == 2) EXPECT_NE(run.err.find("Usage: zolbax"), std::string::npos) << c.name << ": " << run.err;
+    if (c.status == 0) EXPECT_TRUE(run.err.empty()) << c.name << ": " << run.err;
+  }
+}
+
+TEST(ReplayOptions, EnglishNeedsItsOwnPicturesWithWords) {
+  // The fixture data has the sixteen German pictures only.
+  const auto run = replay("option --lang en\nstep\n", fixtureDir());
+  EXPECT_EQ(run.status, 1);
+  ASSERT_EQ(run.lines.size(), 1u);
+  EXPECT_EQ(run.lines[0].rfind(R"({"exit":1,)", 0), 0u) << run.lines[0];
+  EXPECT_NE(run.err.find("en/H_grund_3.pcx"), std::string::npos) << run.err;
+}
+
+// Moves are counted when they are committed: a clone at once, a jump when it takes off,
+// long before it lands; a new board starts again from 0.
+TEST(ReplayOptions, MovesPlayedCountsEveryCommittedMoveOfTheGame) {
+  const std::string start = "tick\nclick 990 380\nclick 179 169\nticks 10\n";  // two humans, START
+  const std::string clone = "click 435 225\nclick 500 290\n";   // player 1: (0, 0) to (1, 1)
+  const std::string jump = "click 760 225\nclick 630 225\n";    // player 2: (5, 0) to (3, 0)
+  const std::string restart = "click 179 197\nclick 179 169\n";  // STOP, START
+  const auto run = replay("tick\ndump\n" + start + "dump\n" + clone + "dump\nticks 10\n" + jump +
+                          "dump\nticks 30\ndump\n" + restart + "dump\n");
+  ASSERT_EQ(run.lines.size(), 7u) << run.err;
+  const char* const expected[] = {
+      R"("opponentMode":1,)", R"("opponentMode":2,)", R"("owners":["100002","000000")",
+      R"("jumpInFlight":1,)", R"("owners":["100200","010000")", R"("gameRunning":1,)"};
+  const int moves[] = {0, 0, 1, 2, 2, 0};
+  for (int i = 0; i < 6; ++i) {
+    EXPECT_NE(run.lines[i].find(expected[i]), std::string::npos) << i << ": " << run.lines[i];
+    EXPECT_NE(run.lines[i].find("\"movesPlayed\":" + std::to_string(moves[i]) + "}"), std::string::npos)
+        << i << ": " << run.lines[i];
+  }
+}
+
+}  // namespace options

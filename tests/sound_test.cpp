@@ -56,8 +56,14 @@ const VersionCase kVersions[] = {
     {"no library", 0.0f, false},
 };
 
+// Checked by the sound's own start, and the whole start-up ends with it.
 TEST_F(SoundTest, OnlyVersionThreePointTwoIsAccepted) {
   for (const VersionCase& c : kVersions) {
+    testsupport::resetAll();
+    machine.soundVersion = c.version;
+    const std::optional<int> wholeStartUp = testsupport::startUp();
+    EXPECT_EQ(wholeStartUp, c.accepted ? std::nullopt : std::optional<int>(1)) << c.name;
+    EXPECT_EQ(joined(machine.stdoutWrites), c.accepted ? "" : kWrongVersionText) << c.name;
     testsupport::resetAll();
     machine.soundVersion = c.version;
     const std::optional<int> ended = startSoundInData();
@@ -75,12 +81,6 @@ TEST_F(SoundTest, OnlyVersionThreePointTwoIsAccepted) {
       EXPECT_TRUE(machine.sampleFiles.empty()) << c.name;
     }
   }
-}
-
-TEST_F(SoundTest, WrongVersionEndsTheWholeStartUpWithStatusOne) {
-  machine.soundVersion = 3.21f;
-  EXPECT_EQ(testsupport::startUp(), std::optional<int>(1));
-  EXPECT_EQ(joined(machine.stdoutWrites), kWrongVersionText);
 }
 
 // ---- the library's start ------------------------------------------------------------
@@ -141,20 +141,24 @@ TEST(SoundErrorText, EveryCodeBelowTwentyHasItsOwnText) {
 
 // ---- music and samples --------------------------------------------------------------
 
+// By the sound's own start and at the end of the whole start-up.
 TEST_F(SoundTest, StartLoadsTheMusicAndTheFiveSamplesAndPlaysTheMusic) {
-  ASSERT_FALSE(startSoundInData().has_value());
-  EXPECT_EQ(machine.songFiles, std::vector<std::string>{"Philosop.xm"});
-  EXPECT_EQ(machine.sampleFiles,
-            (std::vector<std::string>{"w1.zub", "w2.zub", "w3.zub", "w4.zub", "w5.zub"}));
-  EXPECT_TRUE(machine.musicPlaying);
-  EXPECT_NE(soundBank.music, 0);
-  EXPECT_TRUE(machine.sounds.empty()) << "no effect sounds at start";
-}
-
-TEST_F(SoundTest, FullStartUpEndsWithTheMusicPlaying) {
-  ASSERT_FALSE(testsupport::startUp().has_value());
-  EXPECT_TRUE(machine.musicPlaying);
-  EXPECT_EQ(machine.sampleFiles.size(), 5u);
+  struct Case {
+    const char* name;
+    std::optional<int> (*start)();
+  };
+  const Case cases[] = {{"the sound's start", startSoundInData}, {"the whole start-up", testsupport::startUp}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testsupport::resetAll();
+    ASSERT_FALSE(c.start().has_value());
+    EXPECT_EQ(machine.songFiles, std::vector<std::string>{"Philosop.xm"});
+    EXPECT_EQ(machine.sampleFiles,
+              (std::vector<std::string>{"w1.zub", "w2.zub", "w3.zub", "w4.zub", "w5.zub"}));
+    EXPECT_TRUE(machine.musicPlaying);
+    EXPECT_NE(soundBank.music, 0);
+    EXPECT_TRUE(machine.sounds.empty()) << "no effect sounds at start";
+  }
 }
 
 struct EffectCase {
@@ -166,21 +170,26 @@ const EffectCase kEffects[] = {
     {&SoundBank::sndFlip, "flip"},   {&SoundBank::sndResult, "result"},
 };
 
-TEST_F(SoundTest, EachEffectStartsItsOwnSample) {
+// Each effect starts its own sample, every time it is played, and leaves the music alone.
+TEST_F(SoundTest, EachEffectStartsItsOwnSampleEveryTime) {
   ASSERT_FALSE(startSoundInData().has_value());
-  for (const EffectCase& c : kEffects) {
+  struct Case {
+    const char* name;
+    std::vector<platform::SampleHandle SoundBank::*> played;
+    std::vector<std::string> heard;
+  };
+  std::vector<Case> cases;
+  for (const EffectCase& c : kEffects) cases.push_back({c.name, {c.handle}, {c.name}});
+  cases.push_back({"repeated",
+                   {&SoundBank::sndJump, &SoundBank::sndFlip, &SoundBank::sndFlip, &SoundBank::sndFlip},
+                   {"jump", "flip", "flip", "flip"}});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     machine.sounds.clear();
-    playEffect(soundBank.*c.handle);
-    EXPECT_EQ(machine.sounds, std::vector<std::string>{c.name});
+    for (const auto handle : c.played) playEffect(soundBank.*handle);
+    EXPECT_EQ(machine.sounds, c.heard);
+    EXPECT_TRUE(machine.musicPlaying) << "effects leave the music alone";
   }
-}
-
-TEST_F(SoundTest, RepeatedEffectsEachStartAgain) {
-  ASSERT_FALSE(startSoundInData().has_value());
-  playEffect(soundBank.sndJump);
-  for (int i = 0; i < 3; ++i) playEffect(soundBank.sndFlip);
-  EXPECT_EQ(machine.sounds, (std::vector<std::string>{"jump", "flip", "flip", "flip"}));
-  EXPECT_TRUE(machine.musicPlaying) << "effects leave the music alone";
 }
 
 // A data directory with only some of the sound files, next to a data/ of its own.

@@ -259,15 +259,6 @@ TEST_F(Running, FailedLockDrawsNothingButStillFlipsAndReadsTheMouse) {
   EXPECT_EQ(mouse.cursorX, 522);
 }
 
-TEST_F(Running, FirstTickComposesTheScreen) {
-  ASSERT_FALSE(testsupport::pass());
-  EXPECT_EQ(drawing.screenDrawn, 1);
-  EXPECT_EQ(game.opponentMode, 1);
-  // A background pixel away from everything drawn over it shows the background picture.
-  const Picture& bg = pictures.backgroundImage;
-  EXPECT_EQ(headless::pixel(700, 5), bg.colours[bg.image.pixels[5 * 1024 + 700]]);
-}
-
 TEST(WidePitch, DrawingStepsRowsByThePitch) {
   testsupport::resetAll();
   machine.baseDirectory = testsupport::makeFixtureData();

@@ -6,6 +6,7 @@
 #include "game/effects.h"
 #include "gfx/cursor.h"
 #include "gfx/display.h"
+#include "gfx/language.h"
 #include "gfx/pcx.h"
 #include "io/mouse.h"
 #include "io/sound.h"
@@ -29,6 +30,7 @@ void resetProgramState() {
   resetText();
   resetMouse();
   resetSound();
+  resetLanguage();
 }
 
 // ---- message queue ----------------------------------------------------------------
@@ -103,10 +105,10 @@ bool failStartup(const char* message) {
 
 bool initApp() {
   allocateBuffers();
-  if (!platform::createWindow("Surface", "DirectDraw Surfaces")) return false;
+  if (!platform::createWindow("Surface", "Zolbax")) return false;
   app.mainWindow = true;
   platform::showWindow();
-  if (!setUpDisplay()) return false;
+  if (const char* failedStep = setUpDisplay()) return failStartup(failedStep);
   detectPixelLayout();
   platform::changeDirectory("data");
   loadPictures();

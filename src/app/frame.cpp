@@ -29,6 +29,7 @@ void frameStep() {
     if (lockBackBuffer()) {
       pauseWhileRightArrow();
       if (!drawing.screenDrawn) {
+        chooseDefaultOpponent();
         drawFullScreen();
         captureUnderCursor();
       }
@@ -36,7 +37,9 @@ void frameStep() {
         scrollerTick();
         frame.lastScrollTime = platform::clockMs();
       }
-      if (game.gameRunning) {
+      // Also once the game is decided: the counts then include the filled squares, and the
+      // final score stands under the result.
+      if (game.gameRunning || game.gameOver) {
         drawNumber(game.players[1].pieces, 58, 128);
         drawNumber(game.players[2].pieces, 164, 128);
       }
@@ -58,7 +61,7 @@ void frameStep() {
         if (game.gameOver) growTick();
       }
       if (effects.jumpInFlight) jumpTick();
-      drawCursor();
+      drawHand();
     }
     unlockBackBuffer();
     flipPages();

@@ -1,17 +1,12 @@
 #include "game/board.h"
 
 #include "game/effects.h"
-#include "gfx/blit.h"
-#include "io/sound.h"
-#include "ui/drawing.h"
 
 GameState game;
 
 void resetGame() { game = GameState{}; }
 
 namespace {
-
-int otherPlayer(int player) { return player == 1 ? 2 : 1; }
 
 // Gives every empty square in play to `player`, column by column, without conversions.
 void fillEmptySquares(int player) {
@@ -38,17 +33,14 @@ bool hasLegalMove(int player) {
 
 }  // namespace
 
-void resetBoard() {
-  drawBackground();
-  drawBoardGrid(game.boardCols, game.boardRows);
-  if (game.players[1].wins > 0 || game.players[2].wins > 0) drawTally();
-  drawModeFaces(game.opponentMode);
+void resetBoardState(int32_t left, int32_t top) {
   game.gameOver = 0;
+  game.movesPlayed = 0;
   for (int c = 0; c < game.boardCols; ++c) {
     for (int r = 0; r < game.boardRows; ++r) {
       Cell& cell = cellAt(c, r);
-      cell.x = drawing.boardLeft + kSquarePitch * c + 2;
-      cell.y = drawing.boardTop + kSquarePitch * r + 2;
+      cell.x = left + kSquarePitch * c + 2;
+      cell.y = top + kSquarePitch * r + 2;
       cell.owner = 0;
       cell.mark = 0;
       cell.selected = 0;
@@ -59,8 +51,6 @@ void resetBoard() {
   game.marksShown = 0;
   for (GrowEffect& grow : effects.grows) grow.frames = 0;
   for (FlipEffect& flip : effects.flips) flip.frames = 0;
-  buildStoneColours(1);
-  buildStoneColours(2);
   game.players[1].pieces = 0;
   game.players[2].pieces = 0;
   const int lastCol = game.boardCols - 1;
@@ -71,39 +61,39 @@ void resetBoard() {
   queueGrow(0, lastRow, 2, 0);
 }
 
-void checkEndOfGame() {
-  if (anyGrowActive() || effects.jumpInFlight) return;
+void keepWinsOnTally() {
+  for (int player = 1; player <= 2; ++player) {
+    if (game.players[player].wins > kWinsOnTally) game.players[player].wins -= kWinsOnTally;
+  }
+}
+
+int32_t judgeEndOfGame() {
+  if (anyGrowActive() || effects.jumpInFlight) return -1;
   const int mover = game.currentPlayer;
   const int other = otherPlayer(mover);
   if (game.players[mover].pieces == 0) {
     // A player without stones loses whatever the counts would say.
     fillEmptySquares(other);
-    announceResult(other - 1);
-    return;
+    recordResult(other - 1);
+    return other - 1;
   }
-  if (hasLegalMove(mover)) return;
+  if (hasLegalMove(mover)) return -1;
   fillEmptySquares(other);
   // The counts already include the fill that has just been queued.
   const int32_t first = game.players[1].pieces;
   const int32_t second = game.players[2].pieces;
-  if (first > second) announceResult(0);
-  if (second > first) announceResult(1);
-  if (first == second) announceResult(2);
+  const int32_t result = first > second ? 0 : (second > first ? 1 : 2);
+  recordResult(result);
+  return result;
 }
 
-void announceResult(int result) {
+void recordResult(int32_t result) {
   game.gameRunning = 0;
   game.gameOver = 1;
-  if (result == 0) {
-    game.players[1].wins += 1;
-    drawText("WINS", 57, 147);
-    drawTally();
+  if (result == 0 || result == 1) {
+    game.players[result + 1].wins += 1;
+    keepWinsOnTally();
   }
-  if (result == 1) {
-    game.players[2].wins += 1;
-    drawText("WINS", 162, 147);
-    drawTally();
-  }
-  if (result == 2) drawText("REMIS", 105, 147);
-  playEffect(soundBank.sndResult);
 }
+
+void chooseDefaultOpponent() { game.opponentMode = 1; }

@@ -3,8 +3,12 @@
 
 #include <cstdint>
 
+// A board has 5 to 10 columns and 5 to 10 rows.
+constexpr int kMinBoard = 5;
 constexpr int kMaxBoard = 10;
 constexpr int kSquarePitch = 65;
+// The tally has room for twenty wins a side.
+constexpr int kWinsOnTally = 20;
 
 struct Cell {
   int32_t owner = 0;     // 0 none, 1 or 2
@@ -31,6 +35,7 @@ struct GameState {
   uint8_t selectionActive = 0;
   int32_t selectedCol = 0, selectedRow = 0;
   uint8_t marksShown = 0;
+  int32_t movesPlayed = 0;  // moves committed since the board was last reset
 };
 extern GameState game;
 void resetGame();
@@ -39,10 +44,20 @@ inline Cell& cellAt(int col, int row) { return game.board[col][row]; }
 inline bool inPlay(int col, int row) {
   return col >= 0 && col < game.boardCols && row >= 0 && row < game.boardRows;
 }
+inline int otherPlayer(int player) { return player == 1 ? 2 : 1; }
 
-// Draws a fresh board of the current size and queues the four start stones.
-void resetBoard();
-// Ends the game when the player to move has no stone or no move.
-void checkEndOfGame();
-// 0: player 1 wins, 1: player 2 wins, 2: a draw.
-void announceResult(int result);
+// A fresh board of the current size whose top left square's line starts at (left, top):
+// every square empty at its screen place, no selection, no animation, both counts 0, and
+// the four start stones queued. (The grid is drawn by ui/, which then calls this.)
+void resetBoardState(int32_t left, int32_t top);
+// The tally shows at most twenty wins: the twenty-first starts it over at one.
+void keepWinsOnTally();
+// Judges the end of the game when the player to move has no stone or no move: fills the
+// empty squares for the other player, records the result and returns it (0: player 1 wins,
+// 1: player 2 wins, 2: a draw); -1 while the game goes on. The result is read from the
+// running counts, which already include the fill just queued.
+int32_t judgeEndOfGame();
+// The game is over with `result` (as above): the flags, the winner's win, the tally's wrap.
+void recordResult(int32_t result);
+// The first full screen starts with the computer as the opponent.
+void chooseDefaultOpponent();

@@ -10,21 +10,14 @@ EffectsState effects;
 
 namespace {
 
-constexpr int kStoneSize = 70;
 constexpr int kGrowFrames = 5;
-constexpr int kZoomStripPitch = 350;
-constexpr int kStoneSheetPitch = 700;
-constexpr int kRestoreSize = 50;
-constexpr int kJumpSteps = 20;
 constexpr int kSavedSize = 100;
 constexpr int kSavedMargin = 15;  // the saved area starts this far up and left of the stone
 
-int otherPlayer(int player) { return player == 1 ? 2 : 1; }
-
-void drawStoneFrame(const Picture& sheet, int32_t pitch, int32_t frameCol, int32_t frameRow,
-                    int32_t x, int32_t y, int32_t player) {
+void drawStoneFrame(const Picture& sheet, int32_t frameCol, int32_t frameRow, int32_t x, int32_t y,
+                    int32_t player) {
   blitKeyed(frameCol * kStoneSize, frameRow * kStoneSize, kStoneSize, kStoneSize, x - 10, y - 10,
-            sheet.image.pixels, pictures.stoneColours[player], pitch, 0);
+            sheet.image.pixels, pictures.stoneColours[player], sheet.image.width, 0);
 }
 
 // Puts back every saved pixel of the flight's background; zero means nothing was saved.
@@ -61,7 +54,7 @@ void growTick() {
     const Cell& cell = cellAt(grow.col, grow.row);
     // Each frame is drawn over the previous one: the stone only ever gets bigger.
     eraseCursor();
-    drawStoneFrame(strip, kZoomStripPitch, kGrowFrames - grow.frames, 0, cell.x, cell.y, grow.player);
+    drawStoneFrame(strip, kGrowFrames - grow.frames, 0, cell.x, cell.y, grow.player);
     captureUnderCursor();
     grow.frames -= 1;
     if (grow.frames == 0) {
@@ -97,7 +90,7 @@ void flipTick() {
     eraseCursor();
     restoreBackground(cell.x, cell.y, kRestoreSize, kRestoreSize);
     // The stone shrinks in the colours of the player who is losing it.
-    drawStoneFrame(strip, kZoomStripPitch, flip.frames - 1, 0, cell.x, cell.y, oldOwner);
+    drawStoneFrame(strip, flip.frames - 1, 0, cell.x, cell.y, oldOwner);
     captureUnderCursor();
     flip.frames -= 1;
     effects.flipsActive = 1;
@@ -155,7 +148,7 @@ void jumpTick() {
   }
   effects.savedX = px;
   effects.savedY = py;
-  drawStoneFrame(pictures.stoneImage, kStoneSheetPitch, frameCol, frameRow, px, py, jump.player);
+  drawStoneFrame(pictures.stoneImage, frameCol, frameRow, px, py, jump.player);
   captureUnderCursor();
   jump.steps -= 1;
 }
@@ -163,7 +156,7 @@ void jumpTick() {
 void landJump(int32_t col, int32_t row, int32_t player) {
   const Cell& cell = cellAt(col, row);
   eraseCursor();
-  drawStoneFrame(pictures.stoneImage, kStoneSheetPitch, 0, 0, cell.x, cell.y, player);
+  drawStoneFrame(pictures.stoneImage, 0, 0, cell.x, cell.y, player);
   captureUnderCursor();
   game.players[player].pieces += 1;
   cellAt(col, row).owner = player;

@@ -7,6 +7,10 @@
 
 constexpr int kGrowSlots = 100;
 constexpr int kFlipSlots = 10;
+// A jump flies this many steps before it lands.
+constexpr int kJumpSteps = 20;
+// A flipping stone and a jump's source are wiped with this square of background.
+constexpr int kRestoreSize = 50;
 
 struct GrowEffect {
   int32_t col = 0, row = 0;

@@ -13,9 +13,6 @@ namespace {
 
 constexpr int kInterior = 55;
 constexpr int kHitSize = 55;  // the hit box runs from x to x + 55, both included
-constexpr int kRestoreSize = 50;
-constexpr int kBackgroundPitch = 1024;
-constexpr int kJumpSteps = 20;
 constexpr double kCloneBrightening = 1.6;
 constexpr double kJumpBrightening = 1.25;
 
@@ -98,7 +95,7 @@ void markTargets(int32_t col, int32_t row, int32_t dc, int32_t dr) {
   const int32_t top = target.y - 2;
   eraseCursor();
   for (int j = 0; j < kInterior; ++j) {
-    const uint8_t* src = bg.image.pixels + (top + j) * kBackgroundPitch + left;
+    const uint8_t* src = bg.image.pixels + (top + j) * bg.image.width + left;
     Pixel16* dst = screenRow(top + j) + left;
     for (int i = 0; i < kInterior; ++i) {
       const Pixel16 p = bg.colours[src[i]];
@@ -129,10 +126,15 @@ void clearMarks() {
 
 void commitClone(int32_t col, int32_t row) {
   // The growth raises the mover's count; the turn passes only when a slot was free.
-  if (queueGrow(col, row, game.currentPlayer, 1)) game.turnDone = 1;
+  if (queueGrow(col, row, game.currentPlayer, 1)) {
+    game.turnDone = 1;
+    game.movesPlayed += 1;
+  }
 }
 
 void startJump(int32_t toCol, int32_t toRow, int32_t fromCol, int32_t fromRow) {
+  // A jump counts as played when it takes off; the turn passes only when it lands.
+  game.movesPlayed += 1;
   effects.jumpInFlight = 1;
   effects.jump = JumpFlight{fromCol, fromRow, toCol, toRow, kJumpSteps, game.currentPlayer};
   Cell& source = cellAt(fromCol, fromRow);

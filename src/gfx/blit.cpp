@@ -107,5 +107,5 @@ void drawBackground() { restoreBackground(0, 0, kScreenWidth, kScreenHeight); }
 
 void restoreBackground(int32_t x, int32_t y, int32_t width, int32_t height) {
   const Picture& bg = pictures.backgroundImage;
-  blitKeyed(x, y, width, height, x, y, bg.image.pixels, bg.colours, kScreenWidth, 0);
+  blitKeyed(x, y, width, height, x, y, bg.image.pixels, bg.colours, bg.image.width, 0);
 }

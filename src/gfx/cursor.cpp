@@ -1,6 +1,5 @@
 #include "gfx/cursor.h"
 
-#include "game/board.h"
 #include "gfx/blit.h"
 #include "gfx/pcx.h"
 #include "io/mouse.h"
@@ -54,20 +53,13 @@ void captureUnderCursor() {
   }
 }
 
-void drawCursor() {
+void drawCursor(const uint8_t* overlayPixels, const Pixel16* overlayColours) {
   // The old hand goes first, so that it is not saved along with what lies under the new one.
   eraseCursor();
   captureUnderCursor();
   const Picture& hand = pictures.handImage;
   blitKeyed(0, 0, kCursorWidth, kCursorHeight, mouse.cursorX, mouse.cursorY, hand.image.pixels,
             hand.colours, kCursorWidth, 0);
-  if (game.gameRunning) {
-    const Pixel16* tint = pictures.stoneColours[game.currentPlayer == 1 ? 1 : 2];
-    blitKeyed(0, 0, kCursorWidth, kCursorHeight, mouse.cursorX, mouse.cursorY,
-              pictures.handStoneImage.image.pixels, tint, kCursorWidth, 0);
-  } else {
-    const Picture& idle = pictures.handIdleImage;
-    blitKeyed(0, 0, kCursorWidth, kCursorHeight, mouse.cursorX, mouse.cursorY,
-              idle.image.pixels, idle.colours, kCursorWidth, 0);
-  }
+  blitKeyed(0, 0, kCursorWidth, kCursorHeight, mouse.cursorX, mouse.cursorY, overlayPixels,
+            overlayColours, kCursorWidth, 0);
 }

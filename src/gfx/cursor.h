@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "gfx/display.h"
+
 constexpr int kCursorWidth = 70;
 constexpr int kCursorHeight = 44;
 // Marks a saved entry that holds nothing; a screen pixel of value 1 is therefore never restored.
@@ -22,5 +24,6 @@ void resetCursor();
 void eraseCursor();
 // Saves the pixels under the mask at the current cursor position.
 void captureUnderCursor();
-// Erases, captures and draws the hand (and its overlay) at the current cursor position.
-void drawCursor();
+// Erases, captures and draws the hand at the current cursor position, then the overlay given
+// (a 70 x 44 picture's pixels, drawn through `overlayColours`).
+void drawCursor(const uint8_t* overlayPixels, const Pixel16* overlayColours);

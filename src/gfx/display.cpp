@@ -1,6 +1,5 @@
 #include "gfx/display.h"
 
-#include "app/app.h"
 #include "platform/platform.h"
 
 DisplayState display;
@@ -11,25 +10,25 @@ uint8_t depthFromMasks(uint32_t red, uint32_t green, uint32_t blue) {
   return (red | green | blue) == 0xFFFF ? 16 : 15;
 }
 
-bool setUpDisplay() {
+const char* setUpDisplay() {
   if (!platform::displayCreate()) {
-    return failStartup("Couldn't create DirectDraw Object. \n");
+    return "Couldn't create DirectDraw Object. \n";
   }
   display.directDraw = true;
   if (!platform::displaySetCooperative()) {
-    return failStartup("Couldn't set cooperative level.\n");
+    return "Couldn't set cooperative level.\n";
   }
   if (!platform::displaySetMode(kScreenWidth, kScreenHeight, 16)) {
-    return failStartup("Couldn't set the display mode.\n");
+    return "Couldn't set the display mode.\n";
   }
   if (!platform::displayCreatePrimary()) {
-    return failStartup("Couldn't create primary surface.\n");
+    return "Couldn't create primary surface.\n";
   }
   display.primarySurface = true;
   if (!platform::displayGetBackBuffer()) {
-    return failStartup("Couldn't create a back surface.\n");
+    return "Couldn't create a back surface.\n";
   }
-  return true;
+  return nullptr;
 }
 
 void detectPixelLayout() {

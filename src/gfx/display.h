@@ -50,8 +50,9 @@ inline uint8_t channelOf(Pixel16 p, const char* channel) {
 // 16 when the three masks OR to 0xFFFF, otherwise 15.
 uint8_t depthFromMasks(uint32_t red, uint32_t green, uint32_t blue);
 
-// Display set-up steps; each ends start-up through failStartup with its message.
-bool setUpDisplay();
+// The display set-up steps in order. Returns nullptr when all of them worked, else the message
+// of the step that failed (the steps after it are not tried); the caller ends start-up.
+const char* setUpDisplay();
 // Locks the back buffer once to read its pixel layout into colourDepth.
 void detectPixelLayout();
 

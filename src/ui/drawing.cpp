@@ -4,7 +4,9 @@
 #include "gfx/blit.h"
 #include "gfx/cursor.h"
 #include "gfx/display.h"
+#include "gfx/language.h"
 #include "gfx/pcx.h"
+#include "io/sound.h"
 #include "ui/text.h"
 
 DrawingState drawing;
@@ -13,16 +15,7 @@ void resetDrawing() { drawing = DrawingState{}; }
 
 namespace {
 
-constexpr int kStoneSize = 70;
-constexpr int kStoneSheetPitch = 700;
-constexpr int kLineCapPitch = 10;
-constexpr int kTallyDotPitch = 46;
-constexpr int kFacePitch = 70;
-constexpr int kGlassBallPitch = 218;
-constexpr int kBackgroundPitch = 1024;
-
 constexpr int kTallyLeft = 60, kTallyTop = 247, kTallyWidth = 170, kTallyHeight = 65;
-constexpr int kWinsPerRedraw = 20;
 
 // The darkening factor of the grid lines, in single precision as the grid has always used it.
 constexpr float kGridDarkening = 0.64f;
@@ -49,13 +42,14 @@ void darkenRect(int left, int top, int right, int bottom) {
 
 // A line cap's mask: the raw palette index of "linie.pcx", never its colours.
 bool inLineCap(int column, int row) {
-  return pictures.lineCapImage.image.pixels[row * kLineCapPitch + column] != 0;
+  const IndexedImage& cap = pictures.lineCapImage.image;
+  return cap.pixels[row * cap.width + column] != 0;
 }
 
 // Half the background picture's colour, so redrawing the tally never darkens it further.
 void shadePixel(int x, int y) {
   const Picture& bg = pictures.backgroundImage;
-  const Pixel16 c = bg.colours[bg.image.pixels[y * kBackgroundPitch + x]];
+  const Pixel16 c = bg.colours[bg.image.pixels[y * bg.image.width + x]];
   screenAt(x, y) = packRgb(channelOf(c, "r") / 2, channelOf(c, "g") / 2, channelOf(c, "b") / 2);
 }
 
@@ -65,7 +59,7 @@ void drawPlayerTally(int wins, int top) {
   for (int group = 0; group < wins / 5; ++group, x += 40) {
     for (int l = 0; l < 24; ++l) {
       for (int k = 0; k < 36; ++k) {
-        if (dots.colours[dots.image.pixels[l * kTallyDotPitch + k]] != 0) shadePixel(x + k, top + l);
+        if (dots.colours[dots.image.pixels[l * dots.image.width + k]] != 0) shadePixel(x + k, top + l);
       }
     }
   }
@@ -114,8 +108,8 @@ void drawModeFaces(int32_t mode) {
   // The chosen face always comes from the highlighted picture.
   const Picture& upper = mode == 1 ? pictures.facesOtherImage : pictures.facesChosenImage;
   const Picture& lower = mode == 1 ? pictures.facesChosenImage : pictures.facesOtherImage;
-  blitKeyed(0, 0, 70, 134, 957, 323, upper.image.pixels, upper.colours, kFacePitch, 0);
-  blitKeyed(0, 135, 70, 130, 957, 457, lower.image.pixels, lower.colours, kFacePitch, 0);
+  blitKeyed(0, 0, 70, 134, 957, 323, upper.image.pixels, upper.colours, upper.image.width, 0);
+  blitKeyed(0, 135, 70, 130, 957, 457, lower.image.pixels, lower.colours, lower.image.width, 0);
 }
 
 void buildStoneColours(int32_t player) {
@@ -134,18 +128,14 @@ void buildStoneColours(int32_t player) {
   }
   const int32_t previewX = player == 1 ? 37 : 142;
   blitKeyed(0, 0, kStoneSize, kStoneSize, previewX, 51, pictures.stoneImage.image.pixels, tint,
-            kStoneSheetPitch, 0);
+            pictures.stoneImage.image.width, 0);
 }
 
 void drawTally() {
-  for (int player = 1; player <= 2; ++player) {
-    // The tally shows at most twenty wins; the twenty-first starts it over at one.
-    if (game.players[player].wins > kWinsPerRedraw) game.players[player].wins -= kWinsPerRedraw;
-  }
   eraseCursor();
   const Picture& bg = pictures.backgroundImage;
   blitKeyed(kTallyLeft, kTallyTop, kTallyWidth, kTallyHeight, kTallyLeft, kTallyTop, bg.image.pixels,
-            bg.colours, kBackgroundPitch, 0);
+            bg.colours, bg.image.width, 0);
   drawPlayerTally(game.players[1].wins, 247);
   drawPlayerTally(game.players[2].wins, 281);
   captureUnderCursor();
@@ -153,14 +143,73 @@ void drawTally() {
 
 void drawFullScreen() {
   copyShownPage();
-  game.opponentMode = 1;
   drawBackground();
   drawBoardGrid(game.boardCols, game.boardRows);
   // The ball's last row would fall on row 768: the copy clips it.
   const Picture& ball = pictures.glassBallImage;
-  blitKeyed(0, 0, ball.image.width, ball.image.height, 0, 337, ball.image.pixels, ball.colours,
-            kGlassBallPitch, 0);
+  blitKeyed(0, 0, ball.image.width, ball.image.height, 0, kBallTop, ball.image.pixels, ball.colours,
+            ball.image.width, 0);
   buildStoneColours(1);
   buildStoneColours(2);
   drawModeFaces(game.opponentMode);
+}
+
+void resetBoard() {
+  drawBackground();
+  drawBoardGrid(game.boardCols, game.boardRows);
+  if (game.players[1].wins > 0 || game.players[2].wins > 0) {
+    keepWinsOnTally();
+    drawTally();
+  }
+  drawModeFaces(game.opponentMode);
+  resetBoardState(drawing.boardLeft, drawing.boardTop);
+  buildStoneColours(1);
+  buildStoneColours(2);
+}
+
+void checkEndOfGame() {
+  const int32_t result = judgeEndOfGame();
+  if (result >= 0) showResult(result);
+}
+
+void announceResult(int32_t result) {
+  recordResult(result);
+  showResult(result);
+}
+
+namespace {
+
+// The result in the display: the win word under the winner's count, the draw word in the
+// middle of the two counts.
+struct ResultWords {
+  const char* win;
+  const char* draw;
+  int32_t drawX;
+};
+constexpr ResultWords kGermanResult{"WINS", "REMIS", 105};
+constexpr ResultWords kEnglishResult{"WINS", "DRAW", 109};
+
+}  // namespace
+
+void showResult(int32_t result) {
+  const ResultWords& say = words.language == Language::English ? kEnglishResult : kGermanResult;
+  if (result == 0) {
+    drawText(say.win, 57, 147);
+    drawTally();
+  }
+  if (result == 1) {
+    drawText(say.win, 162, 147);
+    drawTally();
+  }
+  if (result == 2) drawText(say.draw, say.drawX, 147);
+  playEffect(soundBank.sndResult);
+}
+
+void drawHand() {
+  if (game.gameRunning) {
+    drawCursor(pictures.handStoneImage.image.pixels,
+               pictures.stoneColours[game.currentPlayer == 1 ? 1 : 2]);
+  } else {
+    drawCursor(pictures.handIdleImage.image.pixels, pictures.handIdleImage.colours);
+  }
 }

@@ -11,8 +11,28 @@ struct DrawingState {
 extern DrawingState drawing;
 void resetDrawing();
 
+// Where the glass ball's picture lies: its top row on the screen (it starts at column 0).
+constexpr int kBallTop = 337;
+
 void drawBoardGrid(int32_t cols, int32_t rows);
 void drawModeFaces(int32_t mode);
 void buildStoneColours(int32_t player);
+// Draws the wins as they stand (the game keeps them within what the tally shows).
 void drawTally();
+// The screen of the first tick. The game has chosen its opponent just before.
 void drawFullScreen();
+
+// Draws a fresh board of the current size: background, grid, the tally when someone has
+// won, the faces; the game then resets the board at the grid's place and queues the four
+// start stones; last the preview stones and their colour tables.
+void resetBoard();
+// Asks the game whether it has ended and, when it has, shows the result.
+void checkEndOfGame();
+// The game ends with `result` (0: player 1 wins, 1: player 2 wins, 2: a draw): the game
+// records it, then the result is shown and heard.
+void announceResult(int32_t result);
+// Shows a result the game has recorded: the word, the tally after a win, the sound.
+void showResult(int32_t result);
+// Draws the hand with its overlay: the stone of the player to move in that player's
+// colours while a game runs, the idle hand otherwise.
+void drawHand();

@@ -42,12 +42,6 @@ void initHotspots() {
 namespace {
 
 constexpr int kGlowItems = 7;
-constexpr int kGlowPitch = 40;
-constexpr int kRegionPitch = 220;
-constexpr int kGlassGlowPitch = 190;
-constexpr int kGlassBallPitch = 218;
-constexpr int kBallTop = 337;
-constexpr int kMinBoard = 5, kMaxBoardSize = 10;
 constexpr int kMaxLevel = 15;
 
 // Where each glow item comes from in the glow picture and where it lies on the screen.
@@ -67,13 +61,13 @@ bool cursorInside(const Hotspot& h) {
 
 // The ball's area code under the cursor; only asked inside the ball's test window.
 uint8_t ballAreaAtCursor() {
-  const int32_t index = (mouse.cursorY - kBallTop) * kRegionPitch + mouse.cursorX;
-  return pictures.glassRegionImage.image.pixels[index];
+  const IndexedImage& areas = pictures.glassRegionImage.image;
+  return areas.pixels[(mouse.cursorY - kBallTop) * areas.width + mouse.cursorX];
 }
 
 void drawGlassGlow(int32_t srcX, int32_t width) {
   const Picture& glow = pictures.glassGlowImage;
-  blitKeyed(srcX, 0, width, 90, srcX, kBallTop, glow.image.pixels, glow.colours, kGlassGlowPitch,
+  blitKeyed(srcX, 0, width, 90, srcX, kBallTop, glow.image.pixels, glow.colours, glow.image.width,
             0);
 }
 
@@ -128,7 +122,7 @@ void panelHover() {
   if (!ballHovered && panel.ballLit) {
     eraseCursor();
     const Picture& ball = pictures.glassBallImage;
-    blitKeyed(0, 0, 190, 90, 0, kBallTop, ball.image.pixels, ball.colours, kGlassBallPitch, 0);
+    blitKeyed(0, 0, 190, 90, 0, kBallTop, ball.image.pixels, ball.colours, ball.image.width, 0);
     captureUnderCursor();
     panel.ballLit = 0;
   }
@@ -158,7 +152,7 @@ void pressButton(int32_t id) {
         resetBoard();
         break;
       case ColsUp:
-        if (game.boardCols < kMaxBoardSize) game.boardCols += 1;
+        if (game.boardCols < kMaxBoard) game.boardCols += 1;
         resetBoard();
         break;
       case RowsDown:
@@ -166,7 +160,7 @@ void pressButton(int32_t id) {
         resetBoard();
         break;
       case RowsUp:
-        if (game.boardRows < kMaxBoardSize) game.boardRows += 1;
+        if (game.boardRows < kMaxBoard) game.boardRows += 1;
         resetBoard();
         break;
       case Start:
@@ -221,7 +215,7 @@ void drawGlow(int32_t item) {
     const GlowRect& g = kGlows[item];
     const Picture& glow = pictures.buttonGlowImage;
     blitKeyed(g.srcX, g.srcY, g.width, g.height, g.screenX, g.screenY, glow.image.pixels,
-              glow.colours, kGlowPitch, 0);
+              glow.colours, glow.image.width, 0);
   }
   captureUnderCursor();
 }

@@ -5,7 +5,10 @@
 #include "gfx/blit.h"
 #include "gfx/cursor.h"
 #include "gfx/display.h"
+#include "gfx/language.h"
 #include "gfx/pcx.h"
+#include "ui/pages_english.h"
+#include "ui/drawing.h"
 
 TextState text;
 
@@ -101,7 +104,8 @@ const char* const kRulesText[kRulesLines] = {
 };
 
 // The information page: title, licence, a pointer to the rules, what the game is, an
-// invitation to programmers, greetings, credits, contact and two tips. Its last screenful
+// invitation to programmers, greetings to what the game is made with and runs on, credits,
+// contact and two tips. Its last screenful
 // ends with the rights notice on line 112; line 113 stays empty.
 const char* const kInfoText[kInfoLines] = {
     "    ZOLBAX V1.0",  // 0
@@ -170,17 +174,17 @@ const char* const kInfoText[kInfoLines] = {
     "       CMAKE",  // 63
     "       DEBIAN",  // 64
     "       LINUX",  // 65
-    "     GOOGLETEST",  // 66
-    "  GOOGLE BENCHMARK",  // 67
+    "     LIBMODPLUG",  // 66
+    "       X.ORG",  // 67
     "       LIBPNG",  // 68
     "        ZLIB",  // 69
-    "        XMP",  // 70
-    "        SOX",  // 71
+    "        ALSA",  // 70
+    "     PULSEAUDIO",  // 71
     "        GIT",  // 72
-    "        XVFB",  // 73
-    "      XDOTOOL",  // 74
-    "      GNU MAKE",  // 75
-    "        BASH",  // 76
+    "        MESA",  // 73
+    "      GNU MAKE",  // 74
+    "        BASH",  // 75
+    "    ALLE SPIELER",  // 76
     "",  // 77
     " CODE: ZOLBAX TEAM",  // 78
     "GRAFIK: ZOLBAX TEAM",  // 79
@@ -211,8 +215,8 @@ const char* const kInfoText[kInfoLines] = {
     "  UND TON LEICHT.",  // 104
     "",  // 105
     "    LINKTIPP 2:",  // 106
-    "     GOOGLETEST",  // 107
-    "PRUEFT JEDEN WINKEL",  // 108
+    "     LIBMODPLUG",  // 107
+    "  SPIELT DIE MUSIK",  // 108
     "    VON ZOLBAX.",  // 109
     "",  // 110
     "",  // 111
@@ -221,8 +225,6 @@ const char* const kInfoText[kInfoLines] = {
 };
 
 // ---- geometry of the ball's text display
-constexpr int kBallTop = 337;
-constexpr int kBallPitch = 218;
 constexpr int kTextLeft = 25;
 constexpr int kTextTop = 430;
 constexpr int kTextWidth = 170;
@@ -234,7 +236,6 @@ constexpr int kBlockHeight = 10;
 constexpr int kShownLines = 20;
 constexpr int kLastPageLine = 113;  // reaching it clears the display and starts over
 constexpr int kBlinkSteps = 11;
-constexpr int kFontPitch = 472;
 
 uint16_t capped(int value) { return static_cast<uint16_t>(value > 255 ? 255 : value); }
 
@@ -242,7 +243,7 @@ uint16_t capped(int value) { return static_cast<uint16_t>(value > 255 ? 255 : va
 // redrawn cell never accumulates.
 Pixel16 ballPixel(int x, int y) {
   const Picture& ball = pictures.glassBallImage;
-  return ball.colours[ball.image.pixels[(y - kBallTop) * kBallPitch + x]];
+  return ball.colours[ball.image.pixels[(y - kBallTop) * ball.image.width + x]];
 }
 
 // The ball's pixel with the given amounts added to its channels.
@@ -266,7 +267,7 @@ Pixel16 glyphPixel(char c, int column, int row) {
   const int g = static_cast<unsigned char>(c) - 32;
   if (g < 0 || g > 58) return 0;
   const Picture& font = pictures.fontImage;
-  return font.colours[font.image.pixels[row * kFontPitch + g * kCellWidth + column]];
+  return font.colours[font.image.pixels[row * font.image.width + g * kCellWidth + column]];
 }
 
 void drawBlock(int left, int top, int addR, int addG, int addB) {
@@ -282,7 +283,7 @@ void drawUnlitBlock(int left, int top) { drawBlock(left, top, 0, 0, 0); }
 void clearTextArea() {
   const Picture& ball = pictures.glassBallImage;
   blitKeyed(kTextLeft, kTextTop - kBallTop, kTextWidth, kTextHeight, kTextLeft, kTextTop,
-            ball.image.pixels, ball.colours, kBallPitch, 0);
+            ball.image.pixels, ball.colours, ball.image.width, 0);
 }
 
 void restartScroller() {
@@ -313,8 +314,13 @@ void typeCharacter(char c, int left, int top) {
 }  // namespace
 
 void buildTextPages() {
-  fillPage(text.rulesPage, kRulesText, kRulesLines);
-  fillPage(text.infoPage, kInfoText, kInfoLines);
+  if (words.language == Language::English) {
+    fillPage(text.rulesPage, kEnglishRulesText, kEnglishRulesLines);
+    fillPage(text.infoPage, kEnglishInfoText, kEnglishInfoLines);
+  } else {
+    fillPage(text.rulesPage, kRulesText, kRulesLines);
+    fillPage(text.infoPage, kInfoText, kInfoLines);
+  }
   text.scrollCol = 0;
   text.scrollLine = 0;
   text.penX = kTextLeft;
@@ -329,7 +335,7 @@ void selectTextPage(bool rules) {
   // The whole ball is redrawn: that clears the text and any lit area at once.
   const Picture& ball = pictures.glassBallImage;
   blitKeyed(0, 0, ball.image.width, ball.image.height, 0, kBallTop, ball.image.pixels,
-            ball.colours, kBallPitch, 0);
+            ball.colours, ball.image.width, 0);
   text.rulesShown = rules ? 1 : 0;
   restartScroller();
   copyShownPage();

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <limits>
 #include <optional>
@@ -15,6 +16,7 @@
 
 #include "app/app.h"
 #include "app/frame.h"
+#include "app/options.h"
 #include "game/board.h"
 #include "game/computer.h"
 #include "game/effects.h"
@@ -31,7 +33,7 @@ namespace {
 using headless::machine;
 
 enum class Op {
-  Layout, Pitch, Clock, FailSetup, SoundVersion, FailSoundInit,  // set-up only
+  Option, Layout, Pitch, Clock, FailSetup, SoundVersion, FailSoundInit,  // set-up only
   Advance, Step, Tick, Ticks, Mouse, MoveTo, Button, Click, Escape, Arrow,
   FailLock, HealLock, ReadFail, FailAcquire, HealAcquire, Dump, Pages, Screenshot,
 };
@@ -42,6 +44,7 @@ struct Command {
   long long a = 0, b = 0;
   double real = 0;
   std::string text;
+  std::vector<std::string> words;  // of an `option` line
 };
 
 bool parseInt(const std::string& s, long long low, long long high, long long& out) {
@@ -90,7 +93,11 @@ std::string parseLine(const std::vector<std::string>& w, Command& cmd) {
   const std::string& name = w[0];
   const size_t args = w.size() - 1;
   auto want = [&](size_t n) { return args == n; };
-  if (name == "layout") {
+  if (name == "option") {
+    if (args < 1) return "option needs at least one word of the game's command line";
+    cmd.op = Op::Option;
+    cmd.words.assign(w.begin() + 1, w.end());
+  } else if (name == "layout") {
     if (!want(1)) return "layout takes one of 565, 555, other";
     if (w[1] == "565") cmd.a = 565;
     else if (w[1] == "555") cmd.a = 555;
@@ -175,6 +182,8 @@ std::string parseLine(const std::vector<std::string>& w, Command& cmd) {
 
 bool isSetup(Op op) { return op <= Op::FailSoundInit; }
 
+const char* flag(bool v) { return v ? "1" : "0"; }
+
 std::string jsonString(const std::string& s) {
   std::string out = "\"";
   for (unsigned char c : s) {
@@ -217,11 +226,17 @@ std::string finalLine(std::optional<int> status) {
 
 size_t soundsReported = 0;
 
+// A movement as the device reports it: a 32-bit value, held at its ends instead of wrapping.
+int32_t saturated(long long v) {
+  if (v < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
+  if (v > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
+  return static_cast<int32_t>(v);
+}
+
 }  // namespace
 
 std::string stateLine() {
   std::ostringstream o;
-  auto flag = [](bool v) { return v ? "1" : "0"; };
   auto grid = [](auto field) {
     std::vector<std::string> rows;
     for (int r = 0; r < game.boardRows; ++r) {
@@ -282,9 +297,25 @@ std::string stateLine() {
   std::vector<std::string> sounds(machine.sounds.begin() + static_cast<long>(soundsReported),
                                   machine.sounds.end());
   soundsReported = machine.sounds.size();
-  o << ",\"sounds\":" << jsonStrings(sounds) << ",\"music\":" << flag(machine.musicPlaying) << "}";
+  o << ",\"sounds\":" << jsonStrings(sounds) << ",\"music\":" << flag(machine.musicPlaying);
+  // The computer has one level so far: the game's own.
+  o << ",\"level\":1,\"language\":\"" << languageCode(words.language) << "\""
+    << ",\"movesPlayed\":" << game.movesPlayed << "}";
   return o.str();
 }
+
+namespace {
+
+// libpng's errors end the picture through a jump back into writeScreenshot, which reports the
+// message in its own line; its warnings are of no use here.
+[[noreturn]] void pngError(png_structp png, png_const_charp message) {
+  auto* text = static_cast<std::string*>(png_get_error_ptr(png));
+  if (text != nullptr) *text = message != nullptr ? message : "unknown error";
+  png_longjmp(png, 1);
+}
+void pngWarning(png_structp, png_const_charp) {}
+
+}  // namespace
 
 bool writeScreenshot(const std::string& path, std::string& error) {
   std::error_code ec;
@@ -292,22 +323,31 @@ bool writeScreenshot(const std::string& path, std::string& error) {
   if (p.has_parent_path()) std::filesystem::create_directories(p.parent_path(), ec);
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (file == nullptr) {
-    error = "cannot write " + path;
+    error = "cannot write " + path + ": " + std::strerror(errno);
     return false;
   }
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
+  // Everything that owns memory is made before the jump point: a libpng error jumps back over
+  // whatever is made after it, without running its destructor.
+  std::vector<png_byte> row(1024 * 3);
+  std::string pngMessage;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &pngMessage, pngError, pngWarning);
+  png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+  if (png == nullptr || info == nullptr) {
+    png_destroy_write_struct(&png, &info);
+    std::fclose(file);
+    error = "cannot write " + path + ": out of memory";
+    return false;
+  }
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
     std::fclose(file);
-    error = "PNG encoding failed for " + path;
+    error = "cannot write " + path + ": " + pngMessage;
     return false;
   }
   png_init_io(png, file);
   png_set_IHDR(png, info, 1024, 768, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
-  std::vector<png_byte> row(1024 * 3);
   const bool haveBuffer = !machine.backBuffer.empty();
   for (int y = 0; y < 768; ++y) {
     for (int x = 0; x < 1024; ++x) {
@@ -320,7 +360,14 @@ bool writeScreenshot(const std::string& path, std::string& error) {
   }
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
-  std::fclose(file);
+  // What libpng left in the stream's buffer is written only now.
+  errno = 0;
+  const bool flushed = std::fflush(file) == 0 && std::ferror(file) == 0;
+  const int flushError = errno;
+  if (std::fclose(file) != 0 || !flushed) {
+    error = "cannot write " + path + ": " + std::strerror(flushError != 0 ? flushError : errno);
+    return false;
+  }
   return true;
 }
 
@@ -366,6 +413,33 @@ int run(const std::string& script, const std::string& startDirectory, std::ostre
   soundsReported = 0;
   bool started = false;
 
+  // The `option` lines are the game's command line, read before anything else happens.
+  {
+    std::vector<std::string> args;
+    for (const Command& cmd : commands) {
+      if (cmd.op == Op::Option) args.insert(args.end(), cmd.words.begin(), cmd.words.end());
+    }
+    GameOptions options;
+    std::string problem;
+    const OptionsVerdict verdict = parseOptions(args, options, problem);
+    switch (verdict) {
+      case OptionsVerdict::Help:
+      case OptionsVerdict::Version:
+        // The game prints its help or version and ends.
+        machine.stdoutWrites.emplace_back(verdict == OptionsVerdict::Help ? kUsage : kVersionLine);
+        out << finalLine(0) << "\n";
+        return 0;
+      case OptionsVerdict::Refused:
+        err << problem << "\n" << kUsage;
+        out << finalLine(2) << "\n";
+        return 2;
+      case OptionsVerdict::Play:
+        // The tool reads no locale: without --lang the game speaks German.
+        applyOptions(options);
+        break;
+    }
+  }
+
   // Runs one pass of the main loop (start-up first). Returns the exit status once the
   // program has ended.
   auto step = [&]() -> std::optional<int> {
@@ -386,13 +460,14 @@ int run(const std::string& script, const std::string& startDirectory, std::ostre
     return std::nullopt;
   };
   auto moveTo = [&](long long x, long long y) {
-    machine.pendingDX = static_cast<int32_t>(x - mouse.cursorX);
-    machine.pendingDY = static_cast<int32_t>(y - mouse.cursorY);
+    machine.pendingDX = saturated(x - mouse.cursorX);
+    machine.pendingDY = saturated(y - mouse.cursorY);
   };
 
   for (const Command& cmd : commands) {
     std::optional<int> ended;
     switch (cmd.op) {
+      case Op::Option: break;  // read before the run
       case Op::Layout:
         if (cmd.a == 565) { machine.redMask = 0xF800; machine.greenMask = 0x07E0; machine.blueMask = 0x001F; }
         else if (cmd.a == 555) { machine.redMask = 0x7C00; machine.greenMask = 0x03E0; machine.blueMask = 0x001F; }
@@ -434,8 +509,9 @@ int run(const std::string& script, const std::string& startDirectory, std::ostre
         }
         break;
       case Op::Mouse:
-        machine.pendingDX += static_cast<int32_t>(cmd.a);
-        machine.pendingDY += static_cast<int32_t>(cmd.b);
+        // Movements pile up until the next read, stopping at the ends of the 32-bit range.
+        machine.pendingDX = saturated(static_cast<long long>(machine.pendingDX) + cmd.a);
+        machine.pendingDY = saturated(static_cast<long long>(machine.pendingDY) + cmd.b);
         break;
       case Op::MoveTo: moveTo(cmd.a, cmd.b); break;
       case Op::Button: (cmd.a == 0 ? machine.leftDown : machine.rightDown) = cmd.b != 0; break;

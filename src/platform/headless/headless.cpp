@@ -1,4 +1,5 @@
 #include "platform/headless/headless.h"
+#include "platform/data_file.h"
 #include "platform/sound_files.h"
 
 #include <cstring>
@@ -174,37 +175,30 @@ bool soundInit(int, int, int) {
   return true;
 }
 int soundGetError() { return machine.lastSoundError; }
+const char* soundErrorDetail() { return machine.lastSoundDetail.c_str(); }
+namespace {
+
+// A sound file as the mixer would take it; false (with the error code and detail) otherwise.
+bool soundFileLoads(const char* fileName, bool module) {
+  const char* detail = "";
+  const int fault = checkSoundFile(headless::resolve(fileName).string().c_str(), module, &detail);
+  machine.lastSoundDetail = detail;
+  if (fault == kSoundFileOk) return true;
+  machine.lastSoundError = fault;
+  return false;
+}
+
+}  // namespace
+
 SongHandle musicLoad(const char* fileName) {
   if (!machine.soundRunning) return 0;
-  std::error_code ec;
-  const std::filesystem::path path = headless::resolve(fileName);
-  if (!std::filesystem::is_regular_file(path, ec)) {
-    machine.lastSoundError = kSoundFileNotFound;
-    return 0;
-  }
-  // A damaged file fails here as it would in the mixer.
-  const int fault = checkSoundFile(path.string().c_str(), true);
-  if (fault != kSoundFileOk) {
-    machine.lastSoundError = fault;
-    return 0;
-  }
+  if (!soundFileLoads(fileName, true)) return 0;
   machine.songFiles.emplace_back(fileName);
   return static_cast<SongHandle>(machine.songFiles.size());
 }
 SampleHandle sampleLoad(int, const char* fileName, int) {
   if (!machine.soundRunning) return 0;
-  std::error_code ec;
-  const std::filesystem::path path = headless::resolve(fileName);
-  if (!std::filesystem::is_regular_file(path, ec)) {
-    machine.lastSoundError = kSoundFileNotFound;
-    return 0;
-  }
-  // A damaged file fails here as it would in the mixer.
-  const int fault = checkSoundFile(path.string().c_str(), false);
-  if (fault != kSoundFileOk) {
-    machine.lastSoundError = fault;
-    return 0;
-  }
+  if (!soundFileLoads(fileName, false)) return 0;
   machine.sampleFiles.emplace_back(fileName);
   return static_cast<SampleHandle>(machine.sampleFiles.size());
 }
@@ -254,8 +248,8 @@ bool changeDirectory(const char* path) {
   machine.currentDirectory = next.string();
   return true;
 }
-std::FILE* openFile(const char* name) {
-  return std::fopen(headless::resolve(name).string().c_str(), "rb");
+DataFile openDataFile(const char* name, uint64_t maxBytes) {
+  return openDataFileAt(headless::resolve(name).string().c_str(), maxBytes);
 }
 
 }  // namespace platform

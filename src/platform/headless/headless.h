@@ -55,6 +55,7 @@ struct Machine {
   bool soundRunning = false;
   bool musicPlaying = false;
   int lastSoundError = 0;
+  std::string lastSoundDetail;  // what was wrong with the last file refused, else ""
   std::vector<std::string> songFiles;    // handle h is songFiles[h - 1]
   std::vector<std::string> sampleFiles;  // handle h is sampleFiles[h - 1]
 

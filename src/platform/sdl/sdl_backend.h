@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace sdlbackend {
 
@@ -17,11 +19,15 @@ struct Options {
   bool window = false;               // start in a 1024 x 768 window instead of full screen
   bool silent = false;               // open no sound device at all
   const char* recordPath = nullptr;  // write the session there as a zolbax-replay script
+  // The options the game was started with, as the recording's `option` lines repeat them.
+  std::vector<std::string> recordedOptions;
 };
 // Before the game starts. False, after a line on standard error, when the recording file
 // can't be created.
 bool configure(const Options& options);
-// After the game has ended: writes out the rest of a recording. Safe to call twice.
-void finish();
+// After the game has ended: writes out the rest of a recording and closes it. False, after one
+// line on standard error naming the file and the reason, when any part of the recording could
+// not be written (a full disk, a device that takes nothing). Safe to call twice.
+bool finish();
 
 }  // namespace sdlbackend

@@ -1,6 +1,7 @@
 // The real backend: an SDL2 window showing the 1024 x 768 back buffer, the mouse in relative
 // mode, the keyboard, the millisecond clock. Sound lives in sdl_sound.cpp.
 #include <SDL.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,10 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/data_file.h"
 #include "platform/platform.h"
 #include "platform/sdl/recorder.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/sdl_internal.h"
+#include "window_icon.h"  // made by the asset forge during the build
 
 // Where the installed data lies, seen from the folder of the installed binary.
 #ifndef ZOLBAX_DATA_FROM_BINARY
@@ -23,6 +26,10 @@
 namespace sdlbackend {
 // Whether a window manager runs that can act on a full-screen request (sdl_wm.cpp).
 bool windowManagerRuns(SDL_Window* window);
+// Keeps a wake-up event that SDL sends to a window just closed from ending the program.
+void forgiveLateWakeups();
+// The X connection's file descriptor, -1 when not on X11 (sdl_wm.cpp).
+int windowSystemConnection(SDL_Window* window);
 }  // namespace sdlbackend
 
 namespace {
@@ -62,6 +69,7 @@ sdlbackend::FlipCounters counters;
 sdlbackend::Options chosen;
 recorder::Recorder* session = nullptr;  // while the session is recorded
 std::FILE* sessionFile = nullptr;
+int sessionWriteError = 0;  // the first error writing the recording, 0 while all went well
 
 Backend& b() {
   if (backend == nullptr) {
@@ -110,6 +118,17 @@ void releaseMouseMode(Backend& s) {
 
 // ---- the window and what shows the picture in it --------------------------------------
 
+// Puts the game's icon on the window (the task bar and the window switcher show it). A window
+// without its icon is still a window to play in: a failure is reported and otherwise ignored.
+void setIcon(SDL_Window* window) {
+  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
+      const_cast<unsigned char*>(kWindowIconRgba), kWindowIconSize, kWindowIconSize, 32,
+      kWindowIconSize * 4, SDL_PIXELFORMAT_RGBA32);
+  if (!check(icon != nullptr, "SDL_CreateRGBSurfaceWithFormatFrom(icon)")) return;
+  SDL_SetWindowIcon(window, icon);
+  SDL_FreeSurface(icon);
+}
+
 // Makes the window: full screen at the size of the desktop it is on, or a 1024 x 768 window
 // in the middle of it. Making the full-screen window as large as the desktop keeps it
 // covering the screen where no window manager acts on the full-screen request.
@@ -135,6 +154,7 @@ bool openWindow(Backend& s, int display) {
   }
   s.window = SDL_CreateWindow(s.title.c_str(), x, y, w, h, flags);
   if (!check(s.window != nullptr, "SDL_CreateWindow")) return false;
+  setIcon(s.window);
   if (!s.fullScreen) SDL_SetWindowMinimumSize(s.window, kWidth / 4, kHeight / 4);
   // The full-screen request is made only to a window manager: without one, nobody answers it
   // and the video layer waits in vain a tenth of a second before the first picture. The
@@ -375,6 +395,7 @@ bool createWindow(const char*, const char* title) {
     return setupStep(false, "window");
   }
   std::atexit(SDL_Quit);
+  sdlbackend::forgiveLateWakeups();
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   // At 1:1 the window's own surface goes straight to the X server (shared memory); SDL
@@ -422,7 +443,21 @@ void waitForEvent(uint32_t ms) {
   // A recorded session's clock stands still during a pass: wait for the same moment in real time.
   if (session != nullptr) ms = session->realWait(ms, SDL_GetTicks());
   if (ms == 0) return;
-  SDL_WaitEventTimeout(nullptr, static_cast<int>(ms));
+  Backend& s = b();
+  const int connection = s.window != nullptr ? sdlbackend::windowSystemConnection(s.window) : -1;
+  if (connection < 0) {
+    SDL_WaitEventTimeout(nullptr, static_cast<int>(ms));
+    return;
+  }
+  // On X11 the wait is on the server connection itself, not SDL_WaitEventTimeout: while SDL
+  // waits, every event it queues (the Escape that ends the game among them) makes it send a
+  // wake-up message to the window over a second connection, and the server may carry that
+  // out only after the window, closed at once on the first connection, is gone: Xlib then
+  // ends the process with a BadWindow error. Here nothing is ever sent to the window.
+  SDL_PumpEvents();  // reads what the server sent so far; leaves nothing in Xlib's own queue
+  if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return;
+  pollfd wait{connection, POLLIN, 0};
+  ::poll(&wait, 1, static_cast<int>(ms));
 }
 
 uint32_t clockMs() {
@@ -658,7 +693,7 @@ void messageBox(const char* text, const char* caption) {
   SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text, b().window);
 }
 [[noreturn]] void exitProcess(int status) {
-  sdlbackend::finish();
+  if (!sdlbackend::finish() && status == 0) status = 1;
   std::fflush(stdout);
   std::exit(status);
 }
@@ -675,7 +710,7 @@ bool changeDirectory(const char* path) {
   }
   return false;
 }
-std::FILE* openFile(const char* name) { return std::fopen(name, "rb"); }
+DataFile openDataFile(const char* name, uint64_t maxBytes) { return openDataFileAt(name, maxBytes); }
 
 }  // namespace platform
 
@@ -694,17 +729,22 @@ bool sdlbackend::configure(const Options& options) {
     return false;
   }
   session = new recorder::Recorder{};
+  for (const std::string& option : chosen.recordedOptions) session->option(option);
   return true;
 }
 
-void sdlbackend::finish() {
-  if (session == nullptr) return;
+bool sdlbackend::finish() {
+  if (session == nullptr) return true;
   session->finish(SDL_GetTicks());
   writeRecording();
-  std::fclose(sessionFile);
+  if (std::fclose(sessionFile) != 0 && sessionWriteError == 0) sessionWriteError = errno;
   sessionFile = nullptr;
   delete session;
   session = nullptr;
+  if (sessionWriteError == 0) return true;
+  std::fprintf(stderr, "zolbax: the recording %s could not be written: %s\n", chosen.recordPath,
+               std::strerror(sessionWriteError));
+  return false;
 }
 
 const sdlbackend::Options& sdlbackend::options() { return chosen; }
@@ -713,7 +753,11 @@ recorder::Recorder* sdlbackend::recording() { return session; }
 void sdlbackend::writeRecording() {
   if (session == nullptr || sessionFile == nullptr) return;
   const std::string text = session->take();
-  if (text.empty()) return;
-  std::fwrite(text.data(), 1, text.size(), sessionFile);
-  std::fflush(sessionFile);
+  // After a failed write the rest is dropped: a recording with a gap would replay wrongly.
+  if (text.empty() || sessionWriteError != 0) return;
+  errno = 0;
+  if (std::fwrite(text.data(), 1, text.size(), sessionFile) != text.size() ||
+      std::fflush(sessionFile) != 0) {
+    sessionWriteError = errno != 0 ? errno : EIO;
+  }
 }
