@@ -2,6 +2,7 @@
 
 #include "game/effects.h"
 #include "gfx/blit.h"
+#include "gfx/language.h"
 #include "io/sound.h"
 #include "ui/drawing.h"
 
@@ -12,6 +13,16 @@ void resetGame() { game = GameState{}; }
 namespace {
 
 int otherPlayer(int player) { return player == 1 ? 2 : 1; }
+
+// The result in the display: the win word under the winner's count, the draw word in the
+// middle of the two counts.
+struct ResultWords {
+  const char* win;
+  const char* draw;
+  int32_t drawX;
+};
+constexpr ResultWords kGermanResult{"WINS", "REMIS", 105};
+constexpr ResultWords kEnglishResult{"WINS", "DRAW", 109};
 
 // Gives every empty square in play to `player`, column by column, without conversions.
 void fillEmptySquares(int player) {
@@ -44,6 +55,7 @@ void resetBoard() {
   if (game.players[1].wins > 0 || game.players[2].wins > 0) drawTally();
   drawModeFaces(game.opponentMode);
   game.gameOver = 0;
+  game.movesPlayed = 0;
   for (int c = 0; c < game.boardCols; ++c) {
     for (int r = 0; r < game.boardRows; ++r) {
       Cell& cell = cellAt(c, r);
@@ -92,18 +104,19 @@ void checkEndOfGame() {
 }
 
 void announceResult(int result) {
+  const ResultWords& say = words.language == Language::English ? kEnglishResult : kGermanResult;
   game.gameRunning = 0;
   game.gameOver = 1;
   if (result == 0) {
     game.players[1].wins += 1;
-    drawText("WINS", 57, 147);
+    drawText(say.win, 57, 147);
     drawTally();
   }
   if (result == 1) {
     game.players[2].wins += 1;
-    drawText("WINS", 162, 147);
+    drawText(say.win, 162, 147);
     drawTally();
   }
-  if (result == 2) drawText("REMIS", 105, 147);
+  if (result == 2) drawText(say.draw, say.drawX, 147);
   playEffect(soundBank.sndResult);
 }
