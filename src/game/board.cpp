@@ -1,6 +1,7 @@
 #include "game/board.h"
 
 #include "game/effects.h"
+#include "game/levels.h"
 #include "gfx/blit.h"
 #include "gfx/language.h"
 #include "io/sound.h"
@@ -56,6 +57,7 @@ void resetBoard() {
   drawModeFaces(game.opponentMode);
   game.gameOver = 0;
   game.movesPlayed = 0;
+  clearHistory();
   for (int c = 0; c < game.boardCols; ++c) {
     for (int r = 0; r < game.boardRows; ++r) {
       Cell& cell = cellAt(c, r);
