@@ -61,14 +61,15 @@ void post(ThinkFor what, int level) {
   levels.posted = boardPosition();
   levels.ticksWaited = 0;
   const uint64_t seed = searchSeed(game.movesPlayed);
-  worker->progress.store(0, std::memory_order_relaxed);
-  worker->done.store(false, std::memory_order_relaxed);
   if (!worker->threaded) {
     worker->result = worker->searcher.search(levels.posted, level, seed);
     worker->done.store(true, std::memory_order_release);
     return;
   }
+  // A dropped search still running would report into the new one's counters: let it end.
   waitForIdleWorker();
+  worker->progress.store(0, std::memory_order_relaxed);
+  worker->done.store(false, std::memory_order_relaxed);
   worker->cancel.store(false, std::memory_order_relaxed);
   worker->busy.store(true, std::memory_order_relaxed);
   {
@@ -142,14 +143,22 @@ void resetLevels() {
   levels.historyCount = 0;
 }
 
-void useThinkingThread() { wantThread = true; }
+void useThinkingThread(bool on) {
+  wantThread = on;
+  if (worker == nullptr) return;
+  drop();
+  waitForIdleWorker();
+  worker->threaded = false;
+  prepareThinking();
+}
 
 void prepareThinking() {
   if (worker == nullptr) worker = new Worker;
-  if (wantThread && !worker->threaded) {
-    worker->threaded = true;
+  if (!wantThread) return;
+  worker->threaded = true;
+  if (!worker->thread.joinable()) {
+    // Never joined: it waits for work for the life of the process.
     worker->thread = std::thread(workerLoop, worker);
-    worker->thread.detach();
   }
 }
 

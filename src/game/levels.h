@@ -54,8 +54,9 @@ void resetLevels();
 
 // ---- set-up ---------------------------------------------------------------------------------
 
-// Searches on a worker thread from now on (the real game). Without it searches run at once.
-void useThinkingThread();
+// Searches on a worker thread from now on (the real game; on) or at once in the posting tick
+// (the default; off). Either way the same moves come in the same ticks.
+void useThinkingThread(bool on = true);
 // Prepares the search's table (and the worker); at start-up, so that no tick allocates.
 void prepareThinking();
 // Ends a search under way; at shutdown.
