@@ -1,6 +1,7 @@
 // The computer's levels, the hint and the take-back, driven through replay scripts: a game
 // against the computer on a 6 x 6 board, the keys as the replay's `key` lines.
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <unistd.h>
 
@@ -51,9 +52,38 @@ std::vector<std::string> states(const testsupport::ReplayRun& run) {
   return out;
 }
 
-std::string fileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+// The RGB rows of a screenshot.
+std::vector<std::vector<uint8_t>> readShot(const std::string& path) {
+  std::vector<std::vector<uint8_t>> rows;
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (f == nullptr) return rows;
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  png_init_io(png, f);
+  png_read_info(png, info);
+  rows.assign(png_get_image_height(png, info), std::vector<uint8_t>(png_get_rowbytes(png, info)));
+  for (auto& row : rows) png_read_row(png, row.data(), nullptr);
+  png_destroy_read_struct(&png, &info, nullptr);
+  std::fclose(f);
+  return rows;
+}
+
+// Whether two screenshots agree in the board and the faces (x 237 to 1023, y 0 to 767): the
+// scroller and the clock-driven glows at the left move on with time.
+::testing::AssertionResult sameBoardAndFaces(const std::string& a, const std::string& b) {
+  const auto pa = readShot(a), pb = readShot(b);
+  if (pa.size() != 768 || pb.size() != 768) return ::testing::AssertionFailure() << "unreadable";
+  for (int y = 0; y < 768; ++y) {
+    for (int x = 237; x < 1024; ++x) {
+      for (int ch = 0; ch < 3; ++ch) {
+        if (pa[y][3 * x + ch] != pb[y][3 * x + ch]) {
+          return ::testing::AssertionFailure() << a << " and " << b << " differ at " << x << ","
+                                               << y;
+        }
+      }
+    }
+  }
+  return ::testing::AssertionSuccess();
 }
 
 std::string shotDir() {
@@ -133,8 +163,8 @@ TEST(LevelsKeys, DigitsChooseTheLevelOnlyBetweenGames) {
   EXPECT_EQ(field(s[2], "level"), "1");
   EXPECT_EQ(field(s[3], "gameRunning"), "1");
   EXPECT_EQ(field(s[3], "level"), "2") << "keys during a game change nothing";
-  EXPECT_FALSE(fileBytes(dir + "/plain.png") == fileBytes(dir + "/three.png")) << "dir + /plain.png vs dir + /three.png";
-  EXPECT_TRUE(fileBytes(dir + "/plain.png") == fileBytes(dir + "/back.png")) << "dir + /plain.png vs dir + /back.png";
+  EXPECT_FALSE(sameBoardAndFaces(dir + "/plain.png", dir + "/three.png"));
+  EXPECT_TRUE(sameBoardAndFaces(dir + "/plain.png", dir + "/back.png"));
 }
 
 // A take-back against the computer at every level: the board, the counts, the turn, the moves
@@ -159,8 +189,8 @@ TEST(LevelsTakeBack, AgainstTheComputerBothMovesGoBackAndTheSameMoveReplaysTheSa
       EXPECT_EQ(field(s[2], key), field(s[0], key)) << key << " after the take-back";
       EXPECT_EQ(field(s[3], key), field(s[1], key)) << key << " after the same move again";
     }
-    EXPECT_TRUE(fileBytes(dir + "/back.png") == fileBytes(dir + "/before.png")) << "dir + /back.png vs dir + /before.png";
-    EXPECT_TRUE(fileBytes(dir + "/again.png") == fileBytes(dir + "/after.png")) << "dir + /again.png vs dir + /after.png";
+    EXPECT_TRUE(sameBoardAndFaces(dir + "/back.png", dir + "/before.png"));
+    EXPECT_TRUE(sameBoardAndFaces(dir + "/again.png", dir + "/after.png"));
   }
 }
 
