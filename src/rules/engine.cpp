@@ -52,11 +52,11 @@ LevelSettings levelSettings(int level) {
   level = std::clamp(level, 2, kMaxLevel);
   switch (level) {
     case 2:
-      return LevelSettings{3, 20'000, 1};
+      return LevelSettings{3, 20'000, 0};
     case 3:
-      return LevelSettings{kMaxPly - 4, 60'000, 0};
+      return LevelSettings{kMaxPly - 4, 25'000, 0};
     default:
-      return LevelSettings{kMaxPly - 4, 1'000'000, 0};
+      return LevelSettings{kMaxPly - 4, 600'000, 0};
   }
 }
 
@@ -120,13 +120,11 @@ struct Searcher::Memory {
 
   // One ply from the horizon, in the middle of a game, every move leads to a position valued by
   // the stone difference alone: the value is the difference now plus the most one move gains (two
-  // per converted stone, one more for a clone), found without making the moves. Only where
-  // no move can end the game: the enemy keeps stones (one move converts at most 8) and moves
-  // (an empty square two steps from enemy stones that one move can neither fill nor convert
-  // away is certain with this many of both).
+  // per converted stone, one more for a clone), found without making the moves. Only where no
+  // move is likely to end the game: the enemy keeps stones (one move converts at most 8) and
+  // has empty squares within its reach to spare.
   static bool frontierIsQuiet(const Position& p) {
-    return popcount(p.theirs()) >= 12 && popcount(p.empty()) >= 12 &&
-           popcount(grow2(p.theirs()) & p.empty()) >= 12;
+    return popcount(p.theirs()) >= 9 && popcount(grow2(p.theirs()) & p.empty()) >= 6;
   }
 
   // The most enemy stones next to one square of `targets` (0 for none), from the counts of

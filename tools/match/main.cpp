@@ -2,7 +2,7 @@
 // between two levels of the computer and prints one JSON object per game, then a summary.
 //
 // Every pair of games starts from the same opening (a few random moves from the start position,
-// drawn from the seed) with the sides swapped: in the first of the pair LEVEL_A plays player 1.
+// drawn from the seed, that leave neither side far ahead) with the sides swapped: in the first of the pair LEVEL_A plays player 1.
 // Level 1 is the original computer (one reply deep, with its own generator seeded from the seed);
 // levels 2 and up are the search. A move is written "c,r-c,r", the source square, then the target;
 // a clone names as its source the lowest-index own stone next to the target. The counts are the
@@ -62,8 +62,12 @@ bool running(const rules::Position& p) {
   return rules::verdict(p).outcome == rules::Outcome::Running;
 }
 
-// A few random moves from the start, none of them ending the game.
-std::vector<rules::Move> makeOpening(rules::Position start, uint64_t seed) {
+// A few random moves from the start, after which neither side is far ahead: a short search
+// values the position within kBalance stones (random moves on a small board can hand one side
+// the other's stones at once, and such a pair of games would measure nothing).
+constexpr int kBalance = 2;
+std::vector<rules::Move> makeOpening(rules::Searcher& searcher, rules::Position start,
+                                     uint64_t seed) {
   for (uint64_t attempt = 0;; ++attempt) {
     uint64_t state = mix(seed ^ mix(attempt));
     rules::Position p = start;
@@ -76,7 +80,11 @@ std::vector<rules::Move> makeOpening(rules::Position start, uint64_t seed) {
       moves.push_back(m);
       p = rules::makeMove(p, m);
     }
-    if (running(p)) return moves;
+    if (!running(p)) continue;
+    const rules::SearchResult r = searcher.searchWith(p, rules::LevelSettings{4, 50'000, 0}, 0);
+    if (r.score >= -kBalance * rules::kStoneScore && r.score <= kBalance * rules::kStoneScore) {
+      return moves;
+    }
   }
 }
 
@@ -123,7 +131,7 @@ int main(int argc, char** argv) {
   for (uint64_t game = 0; game < games; ++game) {
     const bool swapped = game % 2 == 1;
     const int side[2] = {levels[swapped ? 1 : 0], levels[swapped ? 0 : 1]};
-    const std::vector<rules::Move> opening = makeOpening(start, mix(seed) ^ (game / 2));
+    const std::vector<rules::Move> opening = makeOpening(searcher, start, mix(seed) ^ (game / 2));
     rules::Position p = start;
     std::vector<std::string> openingText, moveTexts, times;
     for (const rules::Move m : opening) {
