@@ -19,8 +19,8 @@
 #include "rules/engine.h"
 #include "rules/rules.h"
 
-// A tick's share of a search: the nodes it stands for. The top level's budget (1,000,000
-// nodes) then takes at most 63 ticks, 1.7 s; the worker must search 16,000 nodes in a tick.
+// A tick's share of a search: the nodes it stands for. The top level's budget (600,000 nodes)
+// then takes at most 38 ticks, about 1 s; the worker must search 16,000 nodes in a tick.
 constexpr uint64_t kNodesPerTick = 16000;
 // Moves of one game that can be taken back: the last 2048 (a game rarely has 200).
 constexpr int kHistorySize = 2048;
