@@ -57,7 +57,7 @@ wait_for_window >/dev/null || exit 1
 wait_drawn start
 window=$(game_window) || exit 1
 xdotool windowfocus "$window" >/dev/null 2>&1
-check_title_and_icon "$window" "$DIR/generated/window_icon.h"
+check_title_and_icon "$window" "$DIR/generated/platform/sdl/window_icon.h"
 reference_picture reference
 
 # The hand's box in each corner of the picture, cut by the picture's edges.
@@ -141,7 +141,7 @@ if [ "$WM" = wm ]; then
   window=$(game_window) || exit 1
   xprop -id "$window" _NET_WM_STATE | grep -q _NET_WM_STATE_FULLSCREEN &&
     fail "Alt+Enter: the window is still held full screen"
-  check_title_and_icon "$window" "$DIR/generated/window_icon.h"
+  check_title_and_icon "$window" "$DIR/generated/platform/sdl/window_icon.h"
   # Where the picture is on the screen: xdotool counts the window manager's frame in a
   # reparented window's position, xwininfo gives the absolute place of the window itself.
   read -r wx wy <<<"$(xwininfo -id "$window" | awk -F: '/Absolute upper-left X/ {x = $2} /Absolute upper-left Y/ {y = $2} END {print x + 0, y + 0}')"

@@ -16,7 +16,7 @@
 #include "platform/sdl/recorder.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/sdl_internal.h"
-#include "window_icon.h"  // made by the asset forge during the build
+#include "platform/sdl/window_icon.h"  // made by the asset forge during the build (build/generated)
 
 // Where the installed data lies, seen from the folder of the installed binary.
 #ifndef ZOLBAX_DATA_FROM_BINARY
