@@ -37,9 +37,11 @@ struct Asset {
 
 std::string dataPath(const char* file) { return std::string(ZOLBAX_DATA_DIR) + "/" + file; }
 
+// The table's entry of a picture; an English stand-in ("en/...") has its German one's.
 const AssetEntry& entryFor(const std::string& file) {
+  const std::string german = file.rfind("en/", 0) == 0 ? file.substr(3) : file;
   for (const AssetEntry& e : kAssetTable) {
-    if (file == e.file) return e;
+    if (german == e.file) return e;
   }
   ADD_FAILURE() << file << " is not in the asset table";
   return kAssetTable[0];
@@ -59,8 +61,8 @@ const Asset& asset(const std::string& file) {
   image.pixels = a.px.data();
   image.width = a.w;
   image.height = a.h;
-  a.fault = readPcx(dataPath(e.file).c_str(), image, a.pal.data());
-  if (std::FILE* f = std::fopen(dataPath(e.file).c_str(), "rb")) {
+  a.fault = readPcx(dataPath(file.c_str()).c_str(), image, a.pal.data());
+  if (std::FILE* f = std::fopen(dataPath(file.c_str()).c_str(), "rb")) {
     uint8_t chunk[65536];
     size_t got;
     while ((got = std::fread(chunk, 1, sizeof chunk, f)) > 0) a.bytes.insert(a.bytes.end(), chunk, chunk + got);
@@ -112,6 +114,46 @@ TEST(Assets, EveryPictureIsAProperPcxOfItsTableSize) {
     EXPECT_EQ(h[65], 1);                      // planes
     EXPECT_EQ(h[66] | h[67] << 8, e.width);   // bytes per line
     EXPECT_EQ(a.bytes[a.bytes.size() - 769], 12);  // palette marker
+  }
+}
+
+// The English pictures stand in for the German ones with words: the same size and colours,
+// and the same pixels except where the words are, so everything else on the screen looks the
+// same in both languages, and the ball's one set of area codes fits both balls.
+TEST(Assets, EnglishPicturesDifferFromTheGermanOnesOnlyInTheirWords) {
+  struct Box {
+    int x0, y0, x1, y1;  // inclusive
+  };
+  struct Case {
+    const char* file;
+    std::vector<Box> words;
+  };
+  const Box playerLabels{30, 38, 215, 50}, buttonWords{160, 160, 205, 232}, namePlate{958, 298, 1022, 312},
+      ballPlates{20, 372, 192, 406};
+  const Case cases[] = {
+      {"H_grund_3.pcx", {playerLabels, buttonWords, namePlate, ballPlates}},
+      {"glaskugel.pcx", {{20, 35, 192, 69}}},
+      {"kula_leu.pcx", {{20, 35, 189, 69}}},
+      {"leucht_1.pcx", {{0, 20, 39, 29}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const Asset& german = asset(c.file);
+    const Asset& english = asset(std::string("en/") + c.file);
+    ASSERT_EQ(english.fault, PcxFault::None) << pcxFaultText(english.fault);
+    EXPECT_EQ(english.pal, german.pal);
+    int inWords = 0, outside = 0;
+    for (int y = 0; y < german.h; ++y) {
+      for (int x = 0; x < german.w; ++x) {
+        if (english.at(x, y) == german.at(x, y)) continue;
+        bool words = false;
+        for (const Box& b : c.words) words = words || (x >= b.x0 && x <= b.x1 && y >= b.y0 && y <= b.y1);
+        (words ? inWords : outside) += 1;
+        if (!words && outside == 1) ADD_FAILURE() << "first difference outside the words at " << x << "," << y;
+      }
+    }
+    EXPECT_GT(inWords, 20) << "the words are the same";
+    EXPECT_EQ(outside, 0);
   }
 }
 

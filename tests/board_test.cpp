@@ -10,6 +10,7 @@
 #include "game/effects.h"
 #include "gfx/blit.h"
 #include "gfx/display.h"
+#include "gfx/language.h"
 #include "gfx/pcx.h"
 #include "support/board_sizes.h"
 #include "support/fixture.h"
@@ -400,6 +401,35 @@ TEST_F(ProgramTest, ADrawLeavesTheTallyAlone) {
   EXPECT_TRUE(textAt("REMIS", 105, 147));
   EXPECT_FALSE(textAt("WINS", 57, 147));
   EXPECT_FALSE(textAt("WINS", 162, 147));
+}
+
+// The win word stands under the winner's count in both languages; the draw word in the middle
+// between the two counts (DRAW, four letters, four pixels further right than REMIS).
+TEST_F(ProgramTest, TheResultWordsAreInTheChosenLanguage) {
+  struct Case {
+    Language language;
+    int result;
+    const char* word;
+    int x;
+    const char* notThere;
+    int notX;
+  };
+  const Case cases[] = {
+      {Language::German, 2, "REMIS", 105, "DRAW", 109},
+      {Language::English, 2, "DRAW", 109, "REMIS", 105},
+      {Language::English, 0, "WINS", 57, "WINS", 162},
+      {Language::English, 1, "WINS", 162, "WINS", 57},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(languageCode(c.language)) + " " + c.word);
+    testsupport::resetAll();
+    startLocked();
+    words.language = c.language;
+    drawBackground();
+    announceResult(c.result);
+    EXPECT_TRUE(textAt(c.word, c.x, 147));
+    EXPECT_FALSE(textAt(c.notThere, c.notX, 147));
+  }
 }
 
 TEST_F(ProgramTest, AWinCountsAndRedrawsTheTally) {

@@ -6,7 +6,7 @@
 start_game_with() {
   local bin=$1 dir=$2
   shift 2
-  (cd "$dir" && SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-disk}" SDL_DISKAUDIOFILE="${SDL_DISKAUDIOFILE:-$WORK_DIR/audio.raw}" \
+  (cd "$dir" && game_locale && SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-disk}" SDL_DISKAUDIOFILE="${SDL_DISKAUDIOFILE:-$WORK_DIR/audio.raw}" \
      exec "$bin" "$@") >"$WORK_DIR/game.out" 2>"$WORK_DIR/game.err" &
   GAME_PID=$!
 }

@@ -182,4 +182,24 @@ TEST(Recorder, SessionsEndTheSameWay) {
   }
 }
 
+// The options the game was started with come back as `option` lines before the first step, so
+// the replay starts the game the same way: here in English.
+TEST(Recorder, OptionsAreSetUpBeforeTheFirstStep) {
+  Recorder r;
+  r.option("--window");
+  r.option("--lang en");
+  startUp(r);
+  tickPass(r, 5000, [&] { readOk(r, 0, 0); });
+  r.option("--lang de");  // too late: only a note
+  r.finish(5026);
+  const std::string script = r.take();
+  const size_t firstStep = script.find("\nstep\n");
+  ASSERT_NE(firstStep, std::string::npos) << script;
+  EXPECT_LT(script.find("\noption --window\noption --lang en\n"), firstStep) << script;
+  EXPECT_TRUE(has(script, "# note: an option came after start-up: --lang de")) << script;
+  const testsupport::ReplayRun run = testsupport::replay(script + "dump\n");
+  ASSERT_EQ(run.lines.size(), 2u) << run.err << script;
+  EXPECT_TRUE(has(run.lines[0], R"("language":"en")")) << run.lines[0];
+}
+
 }  // namespace

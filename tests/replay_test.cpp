@@ -69,7 +69,8 @@ TEST(ReplayState, DumpHasExactlyTheContractKeys) {
       "owners", "marks", "selected", "selectionActive", "selectedCol", "selectedRow",
       "marksShown", "pieces", "wins", "levels", "grows", "flips", "flipsActive",
       "jumpInFlight", "jump", "scrollLine", "scrollCol", "penX", "penY", "lineDone",
-      "blinkCount", "rulesShown", "ballLit", "rng", "sounds", "music"};
+      "blinkCount", "rulesShown", "ballLit", "rng", "sounds", "music", "level", "language",
+      "movesPlayed"};
   EXPECT_EQ(keys, expected);
   EXPECT_NE(line.find(R"("tick":1,"clock":5000,"cursorX":512,"cursorY":384)"), std::string::npos) << line;
   EXPECT_NE(line.find(R"("colourDepth":16)"), std::string::npos);
@@ -77,6 +78,7 @@ TEST(ReplayState, DumpHasExactlyTheContractKeys) {
   EXPECT_NE(line.find(R"("owners":["000000","000000","000000","000000","000000","000000"])"), std::string::npos);
   EXPECT_NE(line.find(R"("levels":[[13,2,2],[0,0,6]])"), std::string::npos);
   EXPECT_NE(line.find(R"("rng":1)"), std::string::npos);
+  EXPECT_NE(line.find(R"("level":1,"language":"de","movesPlayed":0})"), std::string::npos) << line;
 }
 
 TEST(ReplayState, ClockMovesOnlyWhenTheScriptMovesIt) {
@@ -166,6 +168,8 @@ TEST(ReplayScript, EveryKindOfMalformedLineIsRefusedByItsNumber) {
       {"bad layout", "layout 444\n", 1},
       {"button without state", "left\n", 1},
       {"sound version not a number", "sound-version three\n", 1},
+      {"option without words", "option\n", 1},
+      {"option after the first step", "tick\noption --lang en\n", 2},
       {"too many numbers", "mouse 1 2 3\n", 1},
       {"an argument to a bare command", "step\ntick 5\n", 2},
       {"a number with letters after it", "ticks 5x\n", 1},
@@ -237,3 +241,121 @@ TEST(ReplayScript, TheToolPrintsNothingForAMalformedScript) {
 }
 
 }  // namespace
+
+// ---- options: the game's command line as `option` lines -----------------------------------------
+
+namespace options {
+
+// The value of a JSON array of strings, as the `pages` line holds two of them.
+std::vector<std::string> pageLines(const std::string& pagesLine, const std::string& key) {
+  std::vector<std::string> lines;
+  size_t at = pagesLine.find("\"" + key + "\":[");
+  if (at == std::string::npos) return lines;
+  at = pagesLine.find('[', at) + 1;
+  while (at < pagesLine.size() && pagesLine[at] == '"') {
+    const size_t end = pagesLine.find('"', at + 1);
+    lines.push_back(pagesLine.substr(at + 1, end - at - 1));
+    at = end + 2;  // past the quote and the comma or bracket
+  }
+  return lines;
+}
+
+TEST(ReplayOptions, TheLanguageChoosesThePagesAndTheStateSaysWhichOne) {
+  struct Case {
+    const char* name;
+    const char* options;
+    const char* language;
+    const char* rulesTitle;
+    const char* infoLine1;
+  };
+  const Case cases[] = {
+      {"no option: German, whatever the locale", "", "de", " ZOLBAX V1.0 REGELN", "   VOM 14.03.2026"},
+      {"English", "option --lang en\n", "en", " ZOLBAX V1.0 RULES", " OF MARCH 14, 2026"},
+      {"German asked for", "option --lang=de\n", "de", " ZOLBAX V1.0 REGELN", "   VOM 14.03.2026"},
+      {"the later line wins", "option --lang en\noption --lang de\n", "de", " ZOLBAX V1.0 REGELN",
+       "   VOM 14.03.2026"},
+      {"options of the real window and sound change nothing",
+       "option --window --no-sound\noption --record some-file.txt\n", "de", " ZOLBAX V1.0 REGELN",
+       "   VOM 14.03.2026"},
+  };
+  setenv("LANG", "en_US.UTF-8", 1);  // the tool reads no locale
+  for (const Case& c : cases) {
+    const auto run = replay(std::string(c.options) + "tick\npages\ndump\n");
+    ASSERT_EQ(run.lines.size(), 3u) << c.name << ": " << run.err;
+    EXPECT_NE(run.lines[1].find(std::string(R"("language":")") + c.language + "\""), std::string::npos)
+        << c.name << ": " << run.lines[1];
+    const auto rules = pageLines(run.lines[0], "rulesPage");
+    const auto info = pageLines(run.lines[0], "infoPage");
+    ASSERT_EQ(rules.size(), 200u) << c.name;
+    ASSERT_EQ(info.size(), 200u) << c.name;
+    EXPECT_EQ(rules[0], c.rulesTitle) << c.name;
+    EXPECT_EQ(info[1], c.infoLine1) << c.name;
+    EXPECT_EQ(run.lines[2], R"({"exit":null,"stdout":[],"debug":[],"messageBoxes":[]})") << c.name;
+  }
+  unsetenv("LANG");
+  EXPECT_FALSE(std::filesystem::exists(testsupport::startDirectory() + "/some-file.txt"))
+      << "--record writes nothing in the replay";
+}
+
+TEST(ReplayOptions, ARefusedOptionEndsTheRunAsTheGameWould) {
+  struct Case {
+    const char* name;
+    const char* script;
+    int status;
+    const char* finalLine;
+    const char* err;
+  };
+  const Case cases[] = {
+      {"unknown language", "option --lang fr\ntick\ndump\n", 2,
+       R"({"exit":2,"stdout":[],"debug":[],"messageBoxes":[]})", "--lang takes de or en, not 'fr'"},
+      {"language missing", "dump\noption --lang\ntick\n", 2, R"({"exit":2,"stdout":[],"debug":[],"messageBoxes":[]})",
+       "--lang takes de or en"},
+      {"unknown option", "option --lang en --fullscreen\ntick\n", 2,
+       R"({"exit":2,"stdout":[],"debug":[],"messageBoxes":[]})", "unknown option '--fullscreen'"},
+      {"file missing", "option --record\ntick\n", 2, R"({"exit":2,"stdout":[],"debug":[],"messageBoxes":[]})",
+       "--record needs"},
+      {"help", "option --help\ntick\ndump\n", 0, R"({"exit":0,"stdout":["Usage: zolbax [OPTION]...)", ""},
+      {"version", "option --version\ntick\n", 0, R"({"exit":0,"stdout":["zolbax 1.)", ""},
+  };
+  for (const Case& c : cases) {
+    const auto run = replay(c.script);
+    EXPECT_EQ(run.status, c.status) << c.name;
+    ASSERT_EQ(run.lines.size(), 1u) << c.name << ": nothing runs before the command line is read";
+    EXPECT_EQ(run.lines[0].rfind(c.finalLine, 0), 0u) << c.name << ": " << run.lines[0];
+    EXPECT_NE(run.err.find(c.err), std::string::npos) << c.name << ": " << run.err;
+    if (c.status == 2) EXPECT_NE(run.err.find("Usage: zolbax"), std::string::npos) << c.name << ": " << run.err;
+    if (c.status == 0) EXPECT_TRUE(run.err.empty()) << c.name << ": " << run.err;
+  }
+}
+
+TEST(ReplayOptions, EnglishNeedsItsOwnPicturesWithWords) {
+  // The fixture data has the sixteen German pictures only.
+  const auto run = replay("option --lang en\nstep\n", fixtureDir());
+  EXPECT_EQ(run.status, 1);
+  ASSERT_EQ(run.lines.size(), 1u);
+  EXPECT_EQ(run.lines[0].rfind(R"({"exit":1,)", 0), 0u) << run.lines[0];
+  EXPECT_NE(run.err.find("en/H_grund_3.pcx"), std::string::npos) << run.err;
+}
+
+// Moves are counted when they are committed: a clone at once, a jump when it takes off,
+// long before it lands; a new board starts again from 0.
+TEST(ReplayOptions, MovesPlayedCountsEveryCommittedMoveOfTheGame) {
+  const std::string start = "tick\nclick 990 380\nclick 179 169\nticks 10\n";  // two humans, START
+  const std::string clone = "click 435 225\nclick 500 290\n";   // player 1: (0, 0) to (1, 1)
+  const std::string jump = "click 760 225\nclick 630 225\n";    // player 2: (5, 0) to (3, 0)
+  const std::string restart = "click 179 197\nclick 179 169\n";  // STOP, START
+  const auto run = replay("tick\ndump\n" + start + "dump\n" + clone + "dump\nticks 10\n" + jump +
+                          "dump\nticks 30\ndump\n" + restart + "dump\n");
+  ASSERT_EQ(run.lines.size(), 7u) << run.err;
+  const char* const expected[] = {
+      R"("opponentMode":1,)", R"("opponentMode":2,)", R"("owners":["100002","000000")",
+      R"("jumpInFlight":1,)", R"("owners":["100200","010000")", R"("gameRunning":1,)"};
+  const int moves[] = {0, 0, 1, 2, 2, 0};
+  for (int i = 0; i < 6; ++i) {
+    EXPECT_NE(run.lines[i].find(expected[i]), std::string::npos) << i << ": " << run.lines[i];
+    EXPECT_NE(run.lines[i].find("\"movesPlayed\":" + std::to_string(moves[i]) + "}"), std::string::npos)
+        << i << ": " << run.lines[i];
+  }
+}
+
+}  // namespace options

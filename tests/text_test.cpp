@@ -10,6 +10,7 @@
 
 #include "gfx/cursor.h"
 #include "gfx/display.h"
+#include "gfx/language.h"
 #include "gfx/pcx.h"
 #include "io/mouse.h"
 #include "replay.h"
@@ -125,6 +126,52 @@ TEST_F(ProgramTest, PagesKeepTheirLineLayout) {
   EXPECT_NE(std::string(text.infoPage.lines[0]).find("V1.0"), std::string::npos);
   EXPECT_NE(std::string(text.infoPage.lines[112]).find("ZOLBAX"), std::string::npos);
   EXPECT_NE(std::string(text.rulesPage.lines[78]).find("ZOLBAX"), std::string::npos);
+}
+
+TEST_F(ProgramTest, EnglishPagesKeepTheGermanLayoutAndTheRulesSayHowAGameEnds) {
+  words.language = Language::English;
+  buildTextPages();
+  expectLayout(text.infoPage, 112,
+               {2, 14, 18, 44, 58, 77, 83, 89, 92, 95, 99, 100, 105, 110, 111, 113});
+  EXPECT_STREQ(text.rulesPage.lines[0], " ZOLBAX V1.0 RULES");
+  EXPECT_NE(std::string(text.infoPage.lines[0]).find("V1.0"), std::string::npos);
+  EXPECT_STREQ(text.infoPage.lines[112], text.rulesPage.lines[83]) << "the same rights notice";
+  // The rules run out before the page's end, so that they scroll away before it starts over.
+  std::string rules;
+  int last = 0;
+  for (int i = 0; i < kPageLines; ++i) {
+    const size_t length = strnlen(text.rulesPage.lines[i], kLineBytes);
+    ASSERT_LE(length, 20u) << "line " << i;
+    for (size_t k = 0; k < length; ++k) ASSERT_TRUE(text.rulesPage.lines[i][k] >= 32 && text.rulesPage.lines[i][k] <= 90) << i;
+    if (length > 0) last = i;
+    // One text, words joined across the lines.
+    std::string line(text.rulesPage.lines[i]);
+    line.erase(0, line.find_first_not_of(' '));
+    if (!line.empty()) rules += (rules.empty() || rules.back() == '-' ? "" : " ") + line;
+  }
+  EXPECT_EQ(last, 83);
+  for (const char* says : {"CHOOSING PLAYERS", "STONE COLOURS", "LEFT CLICK: (+)", "RIGHT CLICK: (-)", "BOARD SIZE",
+                           "CLONING A STONE", "JUMPING", "BRIGHTLY MARKED", "DARKER MARKED",
+                           "THE OTHER SIDE GETS EVERY EMPTY SQUARE", "THEN THE COUNTS DECIDE",
+                           "EQUAL COUNTS ARE A DRAW", "A SIDE WITH NO STONES LOSES", "COMPUTER 20 TIMES"}) {
+    EXPECT_NE(rules.find(says), std::string::npos) << says << " in: " << rules;
+  }
+}
+
+// The information page greets and credits what a player meets: the game's libraries and
+// system, the build that the play command runs, not the tools of the tests.
+TEST_F(ProgramTest, TheInformationPageCreditsNoTestTools) {
+  for (const Language language : {Language::German, Language::English}) {
+    words.language = language;
+    buildTextPages();
+    for (int i = 0; i < kPageLines; ++i) {
+      const std::string line = text.infoPage.lines[i];
+      for (const char* tool : {"GOOGLETEST", "BENCHMARK", "XVFB", "XDOTOOL", "XMP", "SOX"}) {
+        EXPECT_EQ(line.find(tool), std::string::npos) << languageCode(language) << " line " << i << ": " << line;
+      }
+    }
+    EXPECT_NE(std::string(text.infoPage.lines[107]).find("LIBMODPLUG"), std::string::npos) << languageCode(language);
+  }
 }
 
 // ---- typing, blinking, scrolling -----------------------------------------------------------------

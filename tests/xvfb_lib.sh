@@ -44,9 +44,19 @@ start_xvfb() {
   fail "Xvfb did not start: $(cat "$WORK_DIR/xvfb.log")"
 }
 
+# game_locale: the locale the game starts with: German (LANG=C, nothing else set) unless
+# GAME_LOCALE lists variables to set, e.g. GAME_LOCALE="LANG=en_GB.UTF-8", so that a test sees
+# the same screen whatever the machine's locale is.
+game_locale() {
+  unset LANGUAGE LC_ALL LC_MESSAGES
+  export LANG=C
+  local assignment
+  for assignment in ${GAME_LOCALE:-}; do export "$assignment"; done
+}
+
 # start_game BINARY DIR: runs the game from DIR (which holds data/); sound goes to a file.
 start_game() {
-  (cd "$2" && SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$WORK_DIR/audio.raw" exec "$1") \
+  (cd "$2" && game_locale && SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$WORK_DIR/audio.raw" exec "$1") \
     >"$WORK_DIR/game.out" 2>"$WORK_DIR/game.err" &
   GAME_PID=$!
 }

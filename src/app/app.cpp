@@ -6,6 +6,7 @@
 #include "game/effects.h"
 #include "gfx/cursor.h"
 #include "gfx/display.h"
+#include "gfx/language.h"
 #include "gfx/pcx.h"
 #include "io/mouse.h"
 #include "io/sound.h"
@@ -29,6 +30,7 @@ void resetProgramState() {
   resetText();
   resetMouse();
   resetSound();
+  resetLanguage();
 }
 
 // ---- message queue ----------------------------------------------------------------

@@ -37,6 +37,7 @@ struct GameState {
   uint8_t selectionActive = 0;
   int32_t selectedCol = 0, selectedRow = 0;
   uint8_t marksShown = 0;
+  int32_t movesPlayed = 0;  // moves committed since the board was last reset
 };
 extern GameState game;
 void resetGame();

@@ -130,10 +130,15 @@ void clearMarks() {
 
 void commitClone(int32_t col, int32_t row) {
   // The growth raises the mover's count; the turn passes only when a slot was free.
-  if (queueGrow(col, row, game.currentPlayer, 1)) game.turnDone = 1;
+  if (queueGrow(col, row, game.currentPlayer, 1)) {
+    game.turnDone = 1;
+    game.movesPlayed += 1;
+  }
 }
 
 void startJump(int32_t toCol, int32_t toRow, int32_t fromCol, int32_t fromRow) {
+  // A jump counts as played when it takes off; the turn passes only when it lands.
+  game.movesPlayed += 1;
   effects.jumpInFlight = 1;
   effects.jump = JumpFlight{fromCol, fromRow, toCol, toRow, kJumpSteps, game.currentPlayer};
   Cell& source = cellAt(fromCol, fromRow);

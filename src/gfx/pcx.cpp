@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "gfx/language.h"
 #include "platform/platform.h"
 
 PictureSet pictures;
@@ -139,7 +140,7 @@ void convertPalette(ColourTable table) {
 void loadPictures() {
   for (const AssetEntry& entry : kAssetTable) {
     Picture& picture = pictures.*entry.picture;
-    loadPcx(entry.file, picture.image);
+    loadPcx(pictureFileFor(entry.file, words.language), picture.image);
     convertPalette(picture.colours);
   }
 }

@@ -4,6 +4,7 @@
 #include "gfx/blit.h"
 #include "gfx/cursor.h"
 #include "gfx/display.h"
+#include "gfx/language.h"
 #include "gfx/pcx.h"
 #include "io/sound.h"
 #include "ui/text.h"
@@ -176,16 +177,31 @@ void announceResult(int32_t result) {
   showResult(result);
 }
 
+namespace {
+
+// The result in the display: the win word under the winner's count, the draw word in the
+// middle of the two counts.
+struct ResultWords {
+  const char* win;
+  const char* draw;
+  int32_t drawX;
+};
+constexpr ResultWords kGermanResult{"WINS", "REMIS", 105};
+constexpr ResultWords kEnglishResult{"WINS", "DRAW", 109};
+
+}  // namespace
+
 void showResult(int32_t result) {
+  const ResultWords& say = words.language == Language::English ? kEnglishResult : kGermanResult;
   if (result == 0) {
-    drawText("WINS", 57, 147);
+    drawText(say.win, 57, 147);
     drawTally();
   }
   if (result == 1) {
-    drawText("WINS", 162, 147);
+    drawText(say.win, 162, 147);
     drawTally();
   }
-  if (result == 2) drawText("REMIS", 105, 147);
+  if (result == 2) drawText(say.draw, say.drawX, 147);
   playEffect(soundBank.sndResult);
 }
 

@@ -5,8 +5,10 @@
 #include "gfx/blit.h"
 #include "gfx/cursor.h"
 #include "gfx/display.h"
+#include "gfx/language.h"
 #include "gfx/pcx.h"
 #include "ui/drawing.h"
+#include "ui/pages_english.h"
 
 TextState text;
 
@@ -102,7 +104,8 @@ const char* const kRulesText[kRulesLines] = {
 };
 
 // The information page: title, licence, a pointer to the rules, what the game is, an
-// invitation to programmers, greetings, credits, contact and two tips. Its last screenful
+// invitation to programmers, greetings to what the game is made with and runs on, credits,
+// contact and two tips. Its last screenful
 // ends with the rights notice on line 112; line 113 stays empty.
 const char* const kInfoText[kInfoLines] = {
     "    ZOLBAX V1.0",  // 0
@@ -171,17 +174,17 @@ const char* const kInfoText[kInfoLines] = {
     "       CMAKE",  // 63
     "       DEBIAN",  // 64
     "       LINUX",  // 65
-    "     GOOGLETEST",  // 66
-    "  GOOGLE BENCHMARK",  // 67
+    "     LIBMODPLUG",  // 66
+    "       X.ORG",  // 67
     "       LIBPNG",  // 68
     "        ZLIB",  // 69
-    "        XMP",  // 70
-    "        SOX",  // 71
+    "        ALSA",  // 70
+    "     PULSEAUDIO",  // 71
     "        GIT",  // 72
-    "        XVFB",  // 73
-    "      XDOTOOL",  // 74
-    "      GNU MAKE",  // 75
-    "        BASH",  // 76
+    "        MESA",  // 73
+    "      GNU MAKE",  // 74
+    "        BASH",  // 75
+    "    ALLE SPIELER",  // 76
     "",  // 77
     " CODE: ZOLBAX TEAM",  // 78
     "GRAFIK: ZOLBAX TEAM",  // 79
@@ -212,8 +215,8 @@ const char* const kInfoText[kInfoLines] = {
     "  UND TON LEICHT.",  // 104
     "",  // 105
     "    LINKTIPP 2:",  // 106
-    "     GOOGLETEST",  // 107
-    "PRUEFT JEDEN WINKEL",  // 108
+    "     LIBMODPLUG",  // 107
+    "  SPIELT DIE MUSIK",  // 108
     "    VON ZOLBAX.",  // 109
     "",  // 110
     "",  // 111
@@ -311,8 +314,13 @@ void typeCharacter(char c, int left, int top) {
 }  // namespace
 
 void buildTextPages() {
-  fillPage(text.rulesPage, kRulesText, kRulesLines);
-  fillPage(text.infoPage, kInfoText, kInfoLines);
+  if (words.language == Language::English) {
+    fillPage(text.rulesPage, kEnglishRulesText, kEnglishRulesLines);
+    fillPage(text.infoPage, kEnglishInfoText, kEnglishInfoLines);
+  } else {
+    fillPage(text.rulesPage, kRulesText, kRulesLines);
+    fillPage(text.infoPage, kInfoText, kInfoLines);
+  }
   text.scrollCol = 0;
   text.scrollLine = 0;
   text.penX = kTextLeft;

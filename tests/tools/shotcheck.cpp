@@ -6,6 +6,8 @@
 //       The replay writes each 5- or 6-bit field shifted to the top of its byte (c = r << 3,
 //       g << 2); the window shows the field spread over all 8 bits (r << 3 | r >> 2,
 //       g << 2 | g >> 4), which is c | c >> 5 for red and blue and c | c >> 6 for green.
+//   shotcheck replay REAL REPLAY X Y RX RY RW RH
+//       The same for the rectangle RX, RY, RW x RH of the picture only.
 //   shotcheck bars SHOT X Y W H
 //       Every pixel of SHOT outside the rectangle is black.
 //   shotcheck scaled SHOT REPLAY X Y W H [PERCENT]
@@ -58,20 +60,25 @@ void expand(const unsigned char* c, int out[3]) {
 
 int usage() {
   std::fprintf(stderr,
-               "usage: shotcheck replay REAL REPLAY [X Y] | bars SHOT X Y W H |\n"
+               "usage: shotcheck replay REAL REPLAY [X Y [RX RY RW RH]] | bars SHOT X Y W H |\n"
                "       scaled SHOT REPLAY X Y W H [PERCENT] | same A B X Y W H\n");
   return 2;
 }
 
-int replay(const Image& real, const Image& rep, int ox, int oy) {
-  if (rep.w != 1024 || rep.h != 768 || ox + 1024 > real.w || oy + 768 > real.h) {
+struct Rect {
+  int x, y, w, h;
+};
+
+int replay(const Image& real, const Image& rep, int ox, int oy, Rect area) {
+  if (rep.w != 1024 || rep.h != 768 || ox + 1024 > real.w || oy + 768 > real.h || area.x < 0 || area.y < 0 ||
+      area.x + area.w > 1024 || area.y + area.h > 768) {
     std::fprintf(stderr, "shotcheck: sizes don't fit (%dx%d at %d,%d in %dx%d)\n", rep.w, rep.h, ox,
                  oy, real.w, real.h);
     return 2;
   }
   long differ = 0;
-  for (int y = 0; y < 768; ++y) {
-    for (int x = 0; x < 1024; ++x) {
+  for (int y = area.y; y < area.y + area.h; ++y) {
+    for (int x = area.x; x < area.x + area.w; ++x) {
       int want[3];
       expand(rep.at(x, y), want);
       const unsigned char* got = real.at(ox + x, oy + y);
@@ -83,7 +90,7 @@ int replay(const Image& real, const Image& rep, int ox, int oy) {
       }
     }
   }
-  std::printf("%ld of 786432 pixels differ\n", differ);
+  std::printf("%ld of %ld pixels differ\n", differ, static_cast<long>(area.w) * area.h);
   return differ == 0 ? 0 : 1;
 }
 
@@ -158,9 +165,10 @@ int main(int argc, char** argv) {
   const std::string what = argv[1];
   auto num = [&](int i) { return std::atoi(argv[i]); };
   Image a, b;
-  if (what == "replay" && (argc == 4 || argc == 6)) {
+  if (what == "replay" && (argc == 4 || argc == 6 || argc == 10)) {
     if (!load(argv[2], a) || !load(argv[3], b)) return 2;
-    return replay(a, b, argc == 6 ? num(4) : 0, argc == 6 ? num(5) : 0);
+    const Rect area = argc == 10 ? Rect{num(6), num(7), num(8), num(9)} : Rect{0, 0, 1024, 768};
+    return replay(a, b, argc >= 6 ? num(4) : 0, argc >= 6 ? num(5) : 0, area);
   }
   if (what == "bars" && argc == 7) {
     if (!load(argv[2], a)) return 2;

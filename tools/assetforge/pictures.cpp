@@ -1,5 +1,8 @@
 // The sixteen pictures of the game, drawn from code and written as PCX files.
 #include <cstdio>
+#include <filesystem>
+#include <future>
+#include <system_error>
 
 #include "forge.h"
 #include "pictures.h"
@@ -16,9 +19,11 @@ const Picture& PictureSet::byName(const std::string& name) const {
   return all.front();
 }
 
-PictureSet buildAllPictures() {
-  Picture background, ball, ballGlow, ballRegions, buttonGlow;
-  buildPanel(background, ball, ballGlow, ballRegions, buttonGlow);
+PictureSet buildAllPictures(Panel* panel) {
+  Panel german = finishPanel(kGermanWords, drawPanelCanvases(kGermanWords), nullptr);
+  Picture background = german.background, ball = german.ball, ballGlow = german.ballGlow,
+          ballRegions = german.ballRegions, buttonGlow = german.buttonGlow;
+  if (panel != nullptr) *panel = std::move(german);
   Picture sheet, zoom;
   buildStones(sheet, zoom);
   Picture hand, mask, stoneOverlay, idleOverlay;
@@ -50,9 +55,26 @@ PictureSet buildAllPictures() {
 }  // namespace pic
 
 bool writePictures(const std::string& dir) {
-  const pic::PictureSet set = pic::buildAllPictures();
+  // The English panel is drawn alongside the German pictures; the two share nothing until
+  // the English one takes the German colours.
+  auto englishCanvases = std::async(std::launch::async, [] { return pic::drawPanelCanvases(pic::kEnglishWords); });
+  pic::Panel german;
+  const pic::PictureSet set = pic::buildAllPictures(&german);
   for (const pic::Picture& p : set.all) {
     if (!pic::writePcx(dir, p)) return false;
+  }
+  // The pictures with words, in English, under the names of the German ones they stand in
+  // for. The area codes of the ball are the same in both languages: the game has one of them.
+  const pic::Panel english = pic::finishPanel(pic::kEnglishWords, englishCanvases.get(), &german);
+  const std::string englishDir = dir + "/en";
+  std::error_code ec;
+  std::filesystem::create_directories(englishDir, ec);
+  if (ec) {
+    std::fprintf(stderr, "assetforge: cannot create %s: %s\n", englishDir.c_str(), ec.message().c_str());
+    return false;
+  }
+  for (const pic::Picture* p : {&english.background, &english.ball, &english.ballGlow, &english.buttonGlow}) {
+    if (!pic::writePcx(englishDir, *p)) return false;
   }
   return true;
 }

@@ -108,6 +108,12 @@ struct Picture {
 // packs to the transparent 0 in a 16-bit layout.
 Picture quantize(const Canvas& cv, const std::string& name, Rgb matte, float alphaCut = 0.5f);
 
+// Reduces `cv` to the palette of `base`, which was reduced from `baseCanvas` (same size):
+// a pixel equal in both canvases keeps base's index, any other takes the nearest colour among
+// the palette entries 1..255 (or 0 below `alphaCut`). The palette is base's.
+Picture quantizeLike(const Canvas& cv, const std::string& name, const Canvas& baseCanvas, const Picture& base,
+                     Rgb matte = Rgb{0, 0, 0}, float alphaCut = 0.5f);
+
 // True when the palette colour would pack to 0 in the 5-6-5 or the 5-5-5 layout.
 bool packsToZero(int r, int g, int b);
 
@@ -122,12 +128,14 @@ bool fontInk(int ch, int x, int y);
 bool labelInk(int ch, int x, int y);
 int labelWidth(const char* text);
 
+struct Panel;
 // The sixteen pictures in load order, plus builders used by the contact sheet.
 struct PictureSet {
   std::vector<Picture> all;
   const Picture& byName(const std::string& name) const;
 };
-PictureSet buildAllPictures();
+// `panel`, when given, receives the panel as well (for the English pictures).
+PictureSet buildAllPictures(Panel* panel = nullptr);
 
 // Builders (one per artwork group).
 Picture buildFont();
@@ -136,9 +144,38 @@ Picture buildTallyStrokes();
 void buildStones(Picture& sheet, Picture& zoom);
 void buildHand(Picture& hand, Picture& mask, Picture& stoneOverlay, Picture& idleOverlay);
 void buildFaces(Picture& chosen, Picture& other);
-// Background, glass ball, its lit areas and region map, and the button glows.
-void buildPanel(Picture& background, Picture& ball, Picture& ballGlow, Picture& ballRegions,
-                Picture& buttonGlow);
+
+// The words in the pictures: engraved on the panel and on the faces' name plate, and on the
+// glass ball's two plates. Every other picture has none.
+struct PanelWords {
+  const char* player1;
+  const char* player2;
+  const char* start;
+  const char* stop;
+  const char* quit;
+  const char* opponent;  // the name plate above the faces
+  const char* rules;     // the ball's left plate
+  const char* info;      // the ball's right plate
+};
+extern const PanelWords kGermanWords;
+extern const PanelWords kEnglishWords;
+
+// The background, the glass ball, its lit areas and area codes, and the button glows, with
+// the canvases they were reduced from.
+struct Panel {
+  Picture background, ball, ballGlow, ballRegions, buttonGlow;
+  Canvas backgroundCanvas, ballCanvas, litCanvas, glowCanvas;
+};
+// Drawing the panel takes two steps: the canvases of the background and the ball (the slow
+// part, which depends on the words only), then the pictures reduced from them.
+struct PanelCanvases {
+  Canvas background, ball;
+};
+PanelCanvases drawPanelCanvases(const PanelWords& words);
+// Without `base` every picture gets its own palette. With `base` (the same panel with other
+// words) each picture takes the base picture's palette: a pixel that the words leave as it is
+// in the base keeps the base's index, so the two differ only where their words do.
+Panel finishPanel(const PanelWords& words, PanelCanvases canvases, const Panel* base);
 
 // The grey palette shared by the stone sheet, the zoom strip and the hand's stone
 // overlay: 0 black, 1..254 greys, 255 white.

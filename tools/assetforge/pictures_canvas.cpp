@@ -329,4 +329,39 @@ Picture quantize(const Canvas& cv, const std::string& name, Rgb matte, float alp
   return pic;
 }
 
+Picture quantizeLike(const Canvas& cv, const std::string& name, const Canvas& baseCanvas, const Picture& base,
+                     Rgb matte, float alphaCut) {
+  Picture pic;
+  pic.name = name;
+  pic.w = cv.w;
+  pic.h = cv.h;
+  pic.pal = base.pal;
+  pic.px.assign(static_cast<size_t>(cv.w) * cv.h, 0);
+  for (size_t i = 0; i < pic.px.size(); ++i) {
+    const bool same = cv.a[i] == baseCanvas.a[i] && cv.c[i].r == baseCanvas.c[i].r &&
+                      cv.c[i].g == baseCanvas.c[i].g && cv.c[i].b == baseCanvas.c[i].b;
+    if (same) {
+      pic.px[i] = base.px[i];
+      continue;
+    }
+    const float al = cv.a[i];
+    if (al < alphaCut) continue;
+    const Rgb c = mix(matte, cv.c[i], clamp01(al));
+    int best = 1;
+    float bestDistance = 1e30f;
+    for (int k = 1; k < 256; ++k) {
+      const uint8_t* p = &base.pal[static_cast<size_t>(k) * 3];
+      if (packsToZero(p[0], p[1], p[2])) continue;  // would show as transparent
+      const float dr = c.r - p[0], dg = c.g - p[1], db = c.b - p[2];
+      const float distance = dr * dr + dg * dg + db * db;
+      if (distance < bestDistance) {
+        bestDistance = distance;
+        best = k;
+      }
+    }
+    pic.px[i] = static_cast<uint8_t>(best);
+  }
+  return pic;
+}
+
 }  // namespace forge::pic

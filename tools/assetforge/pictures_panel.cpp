@@ -39,7 +39,10 @@ constexpr GlowItem kGlow[7] = {
     {0, 38, 10, 3, 51, 169},  {0, 28, 11, 10, 103, 164}, {0, 38, 10, 3, 34, 182}, {0, 28, 11, 10, 33, 214},
     {0, 0, 39, 10, 160, 164}, {0, 11, 23, 9, 167, 193},  {0, 20, 25, 8, 165, 222},
 };
-const char* const kGlowText[7] = {nullptr, nullptr, nullptr, nullptr, "START", "STOP", "ENDE"};
+// The word of a glow item (4 START, 5 STOP, 6 the quit button); the size buttons have none.
+const char* glowText(const PanelWords& words, int item) {
+  return item == 4 ? words.start : item == 5 ? words.stop : item == 6 ? words.quit : nullptr;
+}
 
 // Ink of a line of label text at (x, y) from its top-left corner.
 bool labelTextInk(const char* text, int x, int y) {
@@ -50,12 +53,12 @@ bool labelTextInk(const char* text, int x, int y) {
 }
 
 // Ink of a glow item's symbol at (i, j) inside its rectangle.
-bool glowInk(int item, int i, int j) {
+bool glowInk(const PanelWords& words, int item, int i, int j) {
   const GlowItem& g = kGlow[item];
   if (i < 0 || j < 0 || i >= g.w || j >= g.h) return false;
   if (item == 0 || item == 2) return true;                                     // minus: the whole bar
   if (item == 1 || item == 3) return (j >= 4 && j <= 6) || (i >= 4 && i <= 6);  // plus
-  const char* text = kGlowText[item];
+  const char* text = glowText(words, item);
   return labelTextInk(text, i - (g.w - labelWidth(text)) / 2, j - (g.h - 7) / 2);
 }
 
@@ -219,9 +222,8 @@ void screw(Canvas& cv, float cx, float cy) {
 constexpr float kGlassCx = 109.f, kGlassCy = 206.f, kGlassRx = 106.f, kGlassRy = 202.f, kGlassN = 5.f;
 struct BallPlate {
   float x0, y0, x1, y1;
-  const char* label;
 };
-constexpr BallPlate kPlates[2] = {{21.f, 37.f, 93.f, 66.f, "REGELN"}, {140.f, 37.f, 189.f, 66.f, "INFO"}};
+constexpr BallPlate kPlates[2] = {{21.f, 37.f, 93.f, 66.f}, {140.f, 37.f, 189.f, 66.f}};
 
 float glassDist(float x, float y) { return sdSuperEllipse(x, y, kGlassCx, kGlassCy, kGlassRx, kGlassRy, kGlassN); }
 
@@ -240,7 +242,7 @@ float footDist(float x, float y) {
   return std::max(std::max(dTop, dB), std::max(dL, dR));
 }
 
-Canvas drawBall() {
+Canvas drawBall(const PanelWords& words) {
   Canvas cv(kBallW, kBallH);
   // Glass body.
   fillShape(cv, 0, 0, kBallW, kBallH, glassDist, [&](float x, float y, float d) {
@@ -273,6 +275,7 @@ Canvas drawBall() {
   // The two plates: frosted glass with a bright edge and their label.
   for (int p = 0; p < 2; ++p) {
     const BallPlate& b = kPlates[p];
+    const char* label = p == 0 ? words.rules : words.info;
     auto sd = [p](float x, float y) { return plateDist(p, x, y); };
     fillShape(cv, static_cast<int>(b.x0) - 1, static_cast<int>(b.y0) - 1, static_cast<int>(b.x1) + 2,
               static_cast<int>(b.y1) + 2, sd, [&](float x, float y, float d) {
@@ -285,20 +288,20 @@ Canvas drawBall() {
                 c = mix(c, k > 0 ? rgb(170, 200, 240) : rgb(70, 96, 150), edge * (0.55f + 0.4f * std::fabs(k)));
                 return c;
               });
-    const int n = static_cast<int>(std::strlen(b.label));
+    const int n = static_cast<int>(std::strlen(label));
     const int tw = n * 8 - 1;
     const int tx = static_cast<int>(b.x0 + (b.x1 - b.x0 - static_cast<float>(tw)) * 0.5f + 0.5f);
     const int ty = static_cast<int>(b.y0 + (b.y1 - b.y0 - 9.f) * 0.5f + 0.5f);
     for (int i = 0; i < n; ++i) {
       for (int gy = 0; gy < 10; ++gy) {
         for (int gx = 0; gx < 7; ++gx) {
-          if (!fontInk(b.label[i], gx, gy)) continue;
+          if (!fontInk(label[i], gx, gy)) continue;
           cv.over(tx + i * 8 + gx + 1, ty + gy + 1, rgb(8, 10, 22), 0.7f);
         }
       }
       for (int gy = 0; gy < 10; ++gy) {
         for (int gx = 0; gx < 7; ++gx) {
-          if (fontInk(b.label[i], gx, gy))
+          if (fontInk(label[i], gx, gy))
             cv.over(tx + i * 8 + gx, ty + gy, mix(rgb(226, 236, 255), rgb(160, 186, 226), gy / 9.f), 1.f);
         }
       }
@@ -338,7 +341,7 @@ Canvas drawBall() {
 
 // ---------------------------------------------------------------------------------
 
-void drawPanel(Canvas& cv) {
+void drawPanel(Canvas& cv, const PanelWords& words) {
   const Rgb ink = rgb(24, 27, 36), lip = rgb(150, 158, 174);
 
   // Panel plate.
@@ -352,8 +355,8 @@ void drawPanel(Canvas& cv) {
   bigText(cv, 70, 12, "ZOLBAX", 2, [](float t) { return brass(0.95f - 0.55f * t); }, rgb(34, 24, 10));
 
   // Player labels and the stone sockets.
-  engrave(cv, 72 - labelWidth("SPIELER 1") / 2, 41, "SPIELER 1", ink, lip);
-  engrave(cv, 177 - labelWidth("SPIELER 2") / 2, 41, "SPIELER 2", ink, lip);
+  engrave(cv, 72 - labelWidth(words.player1) / 2, 41, words.player1, ink, lip);
+  engrave(cv, 177 - labelWidth(words.player2) / 2, 41, words.player2, ink, lip);
   for (float cx : {72.f, 177.f}) {
     const float cy = 86.f;
     auto ring = [=](float x, float y) { return sdCircle(x, y, cx, cy, 30.f); };
@@ -409,7 +412,7 @@ void drawPanel(Canvas& cv) {
     raisedPlate(cv, static_cast<float>(r.l), static_cast<float>(r.t), static_cast<float>(r.r + 1),
                 static_cast<float>(r.b + 1), 3.f, plateTop, plateBottom, 2.f);
     const GlowItem& g = kGlow[item];
-    engraveMask(cv, g.dx, g.dy, g.w, g.h, [item](int i, int j) { return glowInk(item, i, j); }, ink, rgb(170, 178, 194));
+    engraveMask(cv, g.dx, g.dy, g.w, g.h, [&words, item](int i, int j) { return glowInk(words, item, i, j); }, ink, rgb(170, 178, 194));
   }
   auto arrowH = [](float x, float y) {
     const float shaft = sdSegment(x, y, 70.f, 169.f, 94.f, 169.f, 0.7f);
@@ -454,7 +457,7 @@ void drawPanel(Canvas& cv) {
     raisedPlate(cv, static_cast<float>(r.l), static_cast<float>(r.t), static_cast<float>(r.r + 1),
                 static_cast<float>(r.b + 1), 4.f, plateTop, plateBottom, 2.5f);
     const GlowItem& g = kGlow[item];
-    engraveMask(cv, g.dx, g.dy, g.w, g.h, [item](int i, int j) { return glowInk(item, i, j); }, ink, rgb(170, 178, 194));
+    engraveMask(cv, g.dx, g.dy, g.w, g.h, [&words, item](int i, int j) { return glowInk(words, item, i, j); }, ink, rgb(170, 178, 194));
   }
 
   // The tally plaque: light ivory, so that strokes at half its brightness stand out.
@@ -497,7 +500,7 @@ void drawBoardFelt(Canvas& cv) {
   }, 10.f);
 }
 
-void drawFaceNiche(Canvas& cv) {
+void drawFaceNiche(Canvas& cv, const PanelWords& words) {
   // A brass name plate above the niche.
   auto plate = [](float x, float y) { return sdBox(x, y, 961.f, 299.f, 1019.f, 314.f, 3.f); };
   fillShape(cv, 958, 296, 1022, 318, plate, [&](float x, float y, float d) {
@@ -506,28 +509,51 @@ void drawFaceNiche(Canvas& cv) {
     const float k = smoothstep(-2.f, 0.f, d) * edgeLight(nx, ny);
     return brass(clamp01(0.62f - 0.18f * (y - 299.f) / 15.f + 0.35f * k));
   });
-  engrave(cv, 990 - labelWidth("GEGNER") / 2, 303, "GEGNER", rgb(52, 34, 12), rgb(240, 208, 140));
+  engrave(cv, 990 - labelWidth(words.opponent) / 2, 303, words.opponent, rgb(52, 34, 12), rgb(240, 208, 140));
   auto niche = [](float x, float y) { return sdBox(x, y, 956.f, 319.f, 1030.f, 591.f, 6.f); };
   recess(cv, 955, 318, 1024, 592, niche, [](float x, float y) { return scale(slate(x, y), 0.55f); }, 5.f);
 }
 
 }  // namespace
 
-void buildPanel(Picture& background, Picture& ball, Picture& ballGlow, Picture& ballRegions, Picture& buttonGlow) {
-  Canvas cv(kW, kH, rgb(0, 0, 0));
+const PanelWords kGermanWords = {"SPIELER 1", "SPIELER 2", "START", "STOP", "ENDE", "GEGNER", "REGELN", "INFO"};
+const PanelWords kEnglishWords = {"PLAYER 1", "PLAYER 2", "START", "STOP", "QUIT", "OPPONENT", "RULES", "INFO"};
+
+PanelCanvases drawPanelCanvases(const PanelWords& words) {
+  PanelCanvases out;
+  out.background = Canvas(kW, kH, rgb(0, 0, 0));
+  Canvas& cv = out.background;
   for (int y = 0; y < kH; ++y)
     for (int x = 0; x < kW; ++x) cv.at(x, y) = slate(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
 
-  drawPanel(cv);
+  drawPanel(cv, words);
   drawBoardFelt(cv);
-  drawFaceNiche(cv);
+  drawFaceNiche(cv, words);
 
   // The ball over the background; its transparent surround shows the background.
-  const Canvas ballCv = drawBall();
+  out.ball = drawBall(words);
+  const Canvas& ballCv = out.ball;
   for (int y = 0; y < kBallH && kBallY + y < kH; ++y)
     for (int x = 0; x < kBallW; ++x) cv.over(kBallX + x, kBallY + y, ballCv.at(x, y), ballCv.alpha(x, y));
+  return out;
+}
 
-  background = quantize(cv, "H_grund_3.pcx", rgb(0, 0, 0));
+Panel finishPanel(const PanelWords& words, PanelCanvases canvases, const Panel* base) {
+  Panel out;
+  out.backgroundCanvas = std::move(canvases.background);
+  out.ballCanvas = std::move(canvases.ball);
+  const Canvas& cv = out.backgroundCanvas;
+  const Canvas& ballCv = out.ballCanvas;
+  Picture& background = out.background;
+  Picture& ball = out.ball;
+  Picture& ballRegions = out.ballRegions;
+  // Reduces a canvas to a picture: on its own, or in the colours of the base's picture.
+  auto reduce = [base](const Canvas& canvas, const char* name, Canvas Panel::*canvasOf, Picture Panel::*pictureOf) {
+    if (base == nullptr) return quantize(canvas, name, rgb(0, 0, 0));
+    return quantizeLike(canvas, name, base->*canvasOf, base->*pictureOf);
+  };
+
+  background = reduce(cv, "H_grund_3.pcx", &Panel::backgroundCanvas, &Panel::background);
   // Index 0 and any spare entries stay unused by the background; give them a visible
   // colour as well, so that no entry of the background's palette is black.
   for (int i = 0; i < 256; ++i) {
@@ -558,7 +584,8 @@ void buildPanel(Picture& background, Picture& ball, Picture& ballGlow, Picture& 
   ballRegions.setColour(0, 0, 0, 0);
   ballRegions.setColour(1, 255, 96, 64);
   ballRegions.setColour(2, 64, 160, 255);
-  Canvas lit(190, 90);
+  Canvas& lit = out.litCanvas;
+  lit = Canvas(190, 90);
   for (int y = 0; y < 100; ++y) {
     for (int x = 0; x < 220; ++x) {
       const float px = static_cast<float>(x) + 0.5f, py = static_cast<float>(y) + 0.5f;
@@ -576,29 +603,31 @@ void buildPanel(Picture& background, Picture& ball, Picture& ballGlow, Picture& 
       }
     }
   }
-  ballGlow = quantize(lit, "kula_leu.pcx", rgb(0, 0, 0));
+  out.ballGlow = reduce(lit, "kula_leu.pcx", &Panel::litCanvas, &Panel::ballGlow);
 
   // Button glows: the symbol lit amber, with a soft halo inside the rectangle, over
   // the button's own background.
-  Canvas glow(40, 41);
+  Canvas& glow = out.glowCanvas;
+  glow = Canvas(40, 41);
   for (int item : {0, 1, 4, 5, 6}) {
     const GlowItem& g = kGlow[item];
     for (int j = 0; j < g.h; ++j) {
       for (int i = 0; i < g.w; ++i) {
         const Rgb bg = cv.at(g.dx + i, g.dy + j);
         const float t = static_cast<float>(j) / static_cast<float>(std::max(1, g.h - 1));
-        if (glowInk(item, i, j)) {
+        if (glowInk(words, item, i, j)) {
           glow.over(g.sx + i, g.sy + j, mix(rgb(255, 236, 150), rgb(255, 170, 40), t), 1.f);
         } else {
           int nearCount = 0;
           for (int dy = -1; dy <= 1; ++dy)
-            for (int dx = -1; dx <= 1; ++dx) nearCount += glowInk(item, i + dx, j + dy) ? 1 : 0;
+            for (int dx = -1; dx <= 1; ++dx) nearCount += glowInk(words, item, i + dx, j + dy) ? 1 : 0;
           if (nearCount > 0) glow.over(g.sx + i, g.sy + j, mix(bg, rgb(255, 160, 40), 0.25f + 0.06f * nearCount), 1.f);
         }
       }
     }
   }
-  buttonGlow = quantize(glow, "leucht_1.pcx", rgb(0, 0, 0));
+  out.buttonGlow = reduce(glow, "leucht_1.pcx", &Panel::glowCanvas, &Panel::buttonGlow);
+  return out;
 }
 
 }  // namespace forge::pic

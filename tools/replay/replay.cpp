@@ -15,6 +15,7 @@
 
 #include "app/app.h"
 #include "app/frame.h"
+#include "app/options.h"
 #include "game/board.h"
 #include "game/computer.h"
 #include "game/effects.h"
@@ -31,7 +32,7 @@ namespace {
 using headless::machine;
 
 enum class Op {
-  Layout, Pitch, Clock, FailSetup, SoundVersion, FailSoundInit,  // set-up only
+  Option, Layout, Pitch, Clock, FailSetup, SoundVersion, FailSoundInit,  // set-up only
   Advance, Step, Tick, Ticks, Mouse, MoveTo, Button, Click, Escape, Arrow,
   FailLock, HealLock, ReadFail, FailAcquire, HealAcquire, Dump, Pages, Screenshot,
 };
@@ -42,6 +43,7 @@ struct Command {
   long long a = 0, b = 0;
   double real = 0;
   std::string text;
+  std::vector<std::string> words;  // of an `option` line
 };
 
 bool parseInt(const std::string& s, long long low, long long high, long long& out) {
@@ -90,7 +92,11 @@ std::string parseLine(const std::vector<std::string>& w, Command& cmd) {
   const std::string& name = w[0];
   const size_t args = w.size() - 1;
   auto want = [&](size_t n) { return args == n; };
-  if (name == "layout") {
+  if (name == "option") {
+    if (args < 1) return "option needs at least one word of the game's command line";
+    cmd.op = Op::Option;
+    cmd.words.assign(w.begin() + 1, w.end());
+  } else if (name == "layout") {
     if (!want(1)) return "layout takes one of 565, 555, other";
     if (w[1] == "565") cmd.a = 565;
     else if (w[1] == "555") cmd.a = 555;
@@ -175,6 +181,8 @@ std::string parseLine(const std::vector<std::string>& w, Command& cmd) {
 
 bool isSetup(Op op) { return op <= Op::FailSoundInit; }
 
+const char* flag(bool v) { return v ? "1" : "0"; }
+
 std::string jsonString(const std::string& s) {
   std::string out = "\"";
   for (unsigned char c : s) {
@@ -221,7 +229,6 @@ size_t soundsReported = 0;
 
 std::string stateLine() {
   std::ostringstream o;
-  auto flag = [](bool v) { return v ? "1" : "0"; };
   auto grid = [](auto field) {
     std::vector<std::string> rows;
     for (int r = 0; r < game.boardRows; ++r) {
@@ -282,7 +289,10 @@ std::string stateLine() {
   std::vector<std::string> sounds(machine.sounds.begin() + static_cast<long>(soundsReported),
                                   machine.sounds.end());
   soundsReported = machine.sounds.size();
-  o << ",\"sounds\":" << jsonStrings(sounds) << ",\"music\":" << flag(machine.musicPlaying) << "}";
+  o << ",\"sounds\":" << jsonStrings(sounds) << ",\"music\":" << flag(machine.musicPlaying);
+  // The computer has one level so far: the game's own.
+  o << ",\"level\":1,\"language\":\"" << languageCode(words.language) << "\""
+    << ",\"movesPlayed\":" << game.movesPlayed << "}";
   return o.str();
 }
 
@@ -366,6 +376,33 @@ int run(const std::string& script, const std::string& startDirectory, std::ostre
   soundsReported = 0;
   bool started = false;
 
+  // The `option` lines are the game's command line, read before anything else happens.
+  {
+    std::vector<std::string> args;
+    for (const Command& cmd : commands) {
+      if (cmd.op == Op::Option) args.insert(args.end(), cmd.words.begin(), cmd.words.end());
+    }
+    GameOptions options;
+    std::string problem;
+    const OptionsVerdict verdict = parseOptions(args, options, problem);
+    switch (verdict) {
+      case OptionsVerdict::Help:
+      case OptionsVerdict::Version:
+        // The game prints its help or version and ends.
+        machine.stdoutWrites.emplace_back(verdict == OptionsVerdict::Help ? kUsage : kVersionLine);
+        out << finalLine(0) << "\n";
+        return 0;
+      case OptionsVerdict::Refused:
+        err << problem << "\n" << kUsage;
+        out << finalLine(2) << "\n";
+        return 2;
+      case OptionsVerdict::Play:
+        // The tool reads no locale: without --lang the game speaks German.
+        applyOptions(options);
+        break;
+    }
+  }
+
   // Runs one pass of the main loop (start-up first). Returns the exit status once the
   // program has ended.
   auto step = [&]() -> std::optional<int> {
@@ -393,6 +430,7 @@ int run(const std::string& script, const std::string& startDirectory, std::ostre
   for (const Command& cmd : commands) {
     std::optional<int> ended;
     switch (cmd.op) {
+      case Op::Option: break;  // read before the run
       case Op::Layout:
         if (cmd.a == 565) { machine.redMask = 0xF800; machine.greenMask = 0x07E0; machine.blueMask = 0x001F; }
         else if (cmd.a == 555) { machine.redMask = 0x7C00; machine.greenMask = 0x03E0; machine.blueMask = 0x001F; }

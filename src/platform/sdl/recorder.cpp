@@ -26,6 +26,11 @@ std::string decimal(float v) {
 
 void Recorder::note(const std::string& text) { pass_ += "# note: " + text + "\n"; }
 
+void Recorder::option(const std::string& words) {
+  if (passes_ > 0) return note("an option came after start-up: " + words);
+  header_ += "option " + words + "\n";
+}
+
 void Recorder::setupFailure(const char* what) {
   if (passes_ > 0) return note(std::string("set-up step failed after start-up: ") + what);
   header_ += std::string("fail ") + what + "\n";

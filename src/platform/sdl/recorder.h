@@ -20,6 +20,8 @@ namespace recorder {
 class Recorder {
  public:
   // ---- start-up, before the first pass
+  // An option the game was started with, with its value ("--lang en").
+  void option(const std::string& words);
   // A set-up step of the window, display or mouse failed: "window", "display-create", ...
   // (the names of the replay's `fail` commands).
   void setupFailure(const char* what);

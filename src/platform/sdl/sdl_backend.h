@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace sdlbackend {
 
@@ -17,6 +19,8 @@ struct Options {
   bool window = false;               // start in a 1024 x 768 window instead of full screen
   bool silent = false;               // open no sound device at all
   const char* recordPath = nullptr;  // write the session there as a zolbax-replay script
+  // The options the game was started with, as the recording's `option` lines repeat them.
+  std::vector<std::string> recordedOptions;
 };
 // Before the game starts. False, after a line on standard error, when the recording file
 // can't be created.

@@ -694,6 +694,7 @@ bool sdlbackend::configure(const Options& options) {
     return false;
   }
   session = new recorder::Recorder{};
+  for (const std::string& option : chosen.recordedOptions) session->option(option);
   return true;
 }
 

@@ -1,0 +1,129 @@
+#include "app/options.h"
+
+#include <algorithm>
+#include <cstring>
+
+#ifndef ZOLBAX_VERSION
+#define ZOLBAX_VERSION "1.0.0"
+#endif
+
+const char* const kUsage =
+    "Usage: zolbax [OPTION]...\n"
+    "A board game for two players, or one player against the computer.\n"
+    "\n"
+    "Options:\n"
+    "  --window         start in a 1024 x 768 window (it can be resized; the picture\n"
+    "                   is scaled with its aspect kept) instead of full screen\n"
+    "  --no-sound       play without sound; no sound device is opened\n"
+    "  --lang LANG      the language of every word on the screen: de (German) or\n"
+    "                   en (English); without it the locale decides (LANGUAGE,\n"
+    "                   LC_ALL, LC_MESSAGES, LANG), and German where none is set\n"
+    "  --record FILE    write the whole session to FILE as a zolbax-replay script\n"
+    "  --help           show this help and end\n"
+    "  --version        show the version and end\n"
+    "\n"
+    "While playing:\n"
+    "  Escape           end the game at once\n"
+    "  Right arrow      hold it down to pause everything until it is released\n"
+    "  Alt+Enter        switch between a window and full screen\n"
+    "\n"
+    "The pictures, music and samples are read from data/ in the current directory,\n"
+    "or else from where the game is installed. Without a sound device the game\n"
+    "plays silently.\n";
+
+const char* const kVersionLine = "zolbax " ZOLBAX_VERSION "\n";
+
+namespace {
+
+bool readLanguage(const std::string& code, Language& out) {
+  if (code == "de") {
+    out = Language::German;
+  } else if (code == "en") {
+    out = Language::English;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+bool startsWith(const std::string& s, const char* prefix) {
+  return s.compare(0, std::strlen(prefix), prefix) == 0;
+}
+
+}  // namespace
+
+OptionsVerdict parseOptions(const std::vector<std::string>& args, GameOptions& options,
+                            std::string& problem) {
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    // The value of an option that takes one: after "=" or the next word.
+    auto value = [&](const char* name, std::string& out) {
+      const std::string joined = std::string(name) + "=";
+      if (startsWith(arg, joined.c_str())) {
+        out = arg.substr(joined.size());
+      } else if (i + 1 < args.size()) {
+        out = args[++i];
+      } else {
+        return false;
+      }
+      return !out.empty();
+    };
+    if (arg == "--help" || arg == "-h") return OptionsVerdict::Help;
+    if (arg == "--version") return OptionsVerdict::Version;
+    if (arg == "--window") {
+      options.window = true;
+      options.recorded.push_back(arg);
+    } else if (arg == "--no-sound") {
+      options.silent = true;
+      options.recorded.push_back(arg);
+    } else if (arg == "--record" || startsWith(arg, "--record=")) {
+      if (!value("--record", options.recordPath)) {
+        problem = "zolbax: --record needs the name of a file";
+        return OptionsVerdict::Refused;
+      }
+    } else if (arg == "--lang" || startsWith(arg, "--lang=")) {
+      std::string code;
+      if (!value("--lang", code) || !readLanguage(code, options.language)) {
+        problem = "zolbax: --lang takes de or en";
+        if (!code.empty()) problem += ", not '" + code + "'";
+        return OptionsVerdict::Refused;
+      }
+      options.languageGiven = true;
+      options.recorded.push_back("--lang " + code);
+    } else {
+      problem = "zolbax: unknown option '" + arg + "'";
+      return OptionsVerdict::Refused;
+    }
+  }
+  return OptionsVerdict::Play;
+}
+
+Language localeLanguage(const LocaleVariables& locale) {
+  for (const char* value : {locale.language, locale.lcAll, locale.lcMessages, locale.lang}) {
+    if (value == nullptr) continue;
+    // LANGUAGE may list several languages ("de:en"); the first one counts.
+    std::string name = value;
+    name.erase(0, name.find_first_not_of(':'));
+    name.erase(std::min(name.size(), name.find(':')));
+    if (name.empty()) continue;
+    // "de_AT.UTF-8@euro": the language is what comes before the territory, the character
+    // set and the modifier. "german" and "deutsch" are the system's aliases of de_DE.
+    const std::string language = name.substr(0, name.find_first_of("_.@-"));
+    if (language == "de" || language == "german" || language == "deutsch" || language == "C" ||
+        language == "POSIX") {
+      return Language::German;
+    }
+    return Language::English;
+  }
+  return Language::German;
+}
+
+void settleLanguage(GameOptions& options, const LocaleVariables& locale) {
+  if (options.languageGiven) return;
+  options.language = localeLanguage(locale);
+  if (options.language != Language::German) {
+    options.recorded.push_back(std::string("--lang ") + languageCode(options.language));
+  }
+}
+
+void applyOptions(const GameOptions& options) { words.language = options.language; }
