@@ -1,5 +1,6 @@
 // What a flip of the SDL backend costs: a whole new picture, a cursor-sized change, and no
-// change at all. Needs an X display (run under Xvfb with a 1024 x 768 screen).
+// change at all. Needs an X display (run under Xvfb; ZOLBAX_PRESENT=surface or renderer picks
+// the path, and the screen's size the scale).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -11,12 +12,14 @@
 namespace {
 
 bool ready = false;
+const platform::Rect kWhole{0, 0, 1024, 768};
+const platform::Rect kCursor{0, 300, 70, 44};
 platform::LockedSurface surface;
 
 bool setUp() {
   if (ready) return true;
   if (std::getenv("DISPLAY") == nullptr) return false;
-  ready = platform::createWindow("Surface", "DirectDraw Surfaces") && (platform::showWindow(), true) &&
+  ready = platform::createWindow("Surface", "Zolbax") && (platform::showWindow(), true) &&
           platform::displayCreate() && platform::displaySetCooperative() &&
           platform::displaySetMode(1024, 768, 16) && platform::displayCreatePrimary() &&
           platform::displayGetBackBuffer();
@@ -38,7 +41,7 @@ void BM_FlipWholeScreenChanged(benchmark::State& state) {
   uint16_t seed = 0;
   for (auto _ : state) {
     scribble(0, 768, 1024, seed++);
-    platform::displayFlip();
+    platform::displayFlip(&kWhole, 1);
   }
 }
 BENCHMARK(BM_FlipWholeScreenChanged)->Unit(benchmark::kMillisecond);
@@ -48,7 +51,7 @@ void BM_FlipCursorSizedChange(benchmark::State& state) {
   uint16_t seed = 0;
   for (auto _ : state) {
     scribble(300, 44, 70, seed++);
-    platform::displayFlip();
+    platform::displayFlip(&kCursor, 1);
   }
 }
 BENCHMARK(BM_FlipCursorSizedChange)->Unit(benchmark::kMillisecond);
@@ -56,9 +59,9 @@ BENCHMARK(BM_FlipCursorSizedChange)->Unit(benchmark::kMillisecond);
 void BM_FlipNothingChanged(benchmark::State& state) {
   if (!setUp()) return state.SkipWithError("no X display");
   scribble(0, 768, 1024, 1);
-  platform::displayFlip();
+  platform::displayFlip(&kWhole, 1);
   const uint64_t before = sdlbackend::flipCounters().presents;
-  for (auto _ : state) platform::displayFlip();
+  for (auto _ : state) platform::displayFlip(nullptr, 0);
   // An unchanged picture is not sent to the screen again.
   state.counters["presents"] = static_cast<double>(sdlbackend::flipCounters().presents - before);
 }

@@ -473,3 +473,59 @@ TEST_F(ProgramTest, TheDecidingTickShowsTheFillsFirstFrameAndTheFillGrowsIn) {
 }
 
 }  // namespace
+
+// The counts stand under the result once a game is decided, and they include the fill: a
+// side that is stuck leaves every empty square to the other.
+struct FinalScoreCase {
+  const char* name;
+  int mover;
+  std::vector<std::string> rows;
+  const char* before[2];  // the counts drawn in the deciding tick, at their x
+  int beforeX[2];
+  const char* after[2];  // the counts drawn from the next tick on, with the fill
+  int afterX[2];
+};
+const FinalScoreCase kFinalScores[] = {
+    {"player 1 stuck, player 2 gets the fill", 1,
+     {"12200", "22200", "22200", "00000", "00000"}, {"1", "8"}, {66, 172}, {"1", "24"}, {66, 168}},
+    {"player 2 stuck, player 1 gets the fill", 2,
+     {"21100", "11100", "11100", "00000", "00000"}, {"8", "1"}, {66, 172}, {"24", "1"}, {62, 172}},
+    {"player 1 without stones", 1,
+     {"22000", "00000", "00000", "00000", "00000"}, {"0", "2"}, {66, 172}, {"0", "25"}, {66, 168}},
+};
+
+TEST_F(ProgramTest, TheFinalCountsWithTheFillStandUnderTheResult) {
+  for (const FinalScoreCase& c : kFinalScores) {
+    SCOPED_TRACE(c.name);
+    testsupport::resetAll();
+    startLocked();
+    unlockBackBuffer();
+    ASSERT_FALSE(testsupport::tick().has_value());
+    game.gameRunning = 1;
+    game.gameOver = 0;
+    game.currentPlayer = c.mover;
+    game.opponentMode = 2;
+    layBoard(c.rows);
+    ASSERT_FALSE(testsupport::tick().has_value());
+    ASSERT_EQ(game.gameOver, 1);
+    ASSERT_EQ(game.gameRunning, 0);
+    ASSERT_TRUE(lockBackBuffer());
+    // The deciding tick drew the counts before the end was found.
+    EXPECT_TRUE(textAt(c.before[0], c.beforeX[0], 128));
+    EXPECT_TRUE(textAt(c.before[1], c.beforeX[1], 128));
+    unlockBackBuffer();
+    ASSERT_FALSE(testsupport::tick(6).has_value());
+    EXPECT_FALSE(anyGrowActive());
+    int stones[3] = {0, 0, 0};
+    for (int r = 0; r < game.boardRows; ++r) {
+      for (int col = 0; col < game.boardCols; ++col) ++stones[cellAt(col, r).owner];
+    }
+    EXPECT_EQ(stones[0], 0);
+    EXPECT_EQ(std::to_string(stones[1]), c.after[0]);
+    EXPECT_EQ(std::to_string(stones[2]), c.after[1]);
+    ASSERT_TRUE(lockBackBuffer());
+    EXPECT_TRUE(textAt(c.after[0], c.afterX[0], 128));
+    EXPECT_TRUE(textAt(c.after[1], c.afterX[1], 128));
+    unlockBackBuffer();
+  }
+}

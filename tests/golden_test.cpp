@@ -1,6 +1,7 @@
 // Golden replays: long scripted sessions (the panel, idle scrolling, whole games against the
 // computer and between humans on many sizes, another pixel layout and pitch, the clock's wrap)
-// whose every state line and screenshot must stay what they were when the hashes were taken.
+// whose every state line and screenshot must stay what they were when the hashes were taken,
+// and whose every flip is checked against its changed region.
 // The state is dumped after every tick, so a changed scan order, sound order, slot, count or
 // tick shows up at the first tick it happens, and the screenshots catch a changed pixel.
 //
@@ -79,8 +80,13 @@ TEST_P(Golden, EveryStateLineAndScreenshotAsRecorded) {
   for (size_t at; (at = script.find("@SHOTS@")) != std::string::npos;) {
     script.replace(at, 7, shots.string());
   }
+  // With the region check on: every pixel a flip changes must lie in the region it was given
+  // (the check only reads; a miss is reported on standard error).
+  setenv("ZOLBAX_CHECK_REGION", "1", 1);
   const auto run = testsupport::replay(script);
+  unsetenv("ZOLBAX_CHECK_REGION");
   ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err.find("outside the changed region"), std::string::npos) << run.err;
 
   // One entry per output line, then one per screenshot in the order they were taken.
   std::vector<std::string> actual;

@@ -2,11 +2,11 @@
 # installing). Source it after xvfb_lib.sh.
 
 # start_game_with BINARY DIR [ARGS...]: runs the game from DIR with ARGS; sound goes to a file
-# unless SDL_AUDIODRIVER is set already.
+# unless SDL_AUDIODRIVER is set already (set but empty: SDL tries the system's own drivers).
 start_game_with() {
   local bin=$1 dir=$2
   shift 2
-  (cd "$dir" && game_locale && SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-disk}" SDL_DISKAUDIOFILE="${SDL_DISKAUDIOFILE:-$WORK_DIR/audio.raw}" \
+  (cd "$dir" && game_locale && SDL_AUDIODRIVER="${SDL_AUDIODRIVER-disk}" SDL_DISKAUDIOFILE="${SDL_DISKAUDIOFILE:-$WORK_DIR/audio.raw}" \
      exec "$bin" "$@") >"$WORK_DIR/game.out" 2>"$WORK_DIR/game.err" &
   GAME_PID=$!
 }
@@ -52,7 +52,7 @@ reference_picture() {
 game_window() {
   local id=""
   for _ in $(seq 1 50); do
-    id=$(xdotool search --onlyvisible --name "DirectDraw Surfaces" 2>/dev/null | tail -n 1)
+    id=$(xdotool search --onlyvisible --name "^Zolbax$" 2>/dev/null | tail -n 1)
     [ -n "$id" ] && { echo "$id"; return 0; }
     sleep 0.1
   done
@@ -70,4 +70,31 @@ click_button() {
   sleep 0.15
   xdotool mouseup "$1"
   sleep 0.15
+}
+
+# check_title_and_icon ID ICON_HEADER: the window's title is "Zolbax" (both the EWMH and the
+# old property), and its icon is the forged one, as the build compiled it in (ICON_HEADER,
+# bytes R, G, B, A per pixel), pixel for pixel.
+check_title_and_icon() {
+  local id=$1 header=$2
+  local net_name wm_name
+  net_name=$(xprop -id "$id" _NET_WM_NAME) || fail "xprop could not read the window"
+  wm_name=$(xprop -id "$id" WM_NAME)
+  [ "$net_name" = '_NET_WM_NAME(UTF8_STRING) = "Zolbax"' ] || fail "the window's title: $net_name"
+  [ "${wm_name#*= }" = '"Zolbax"' ] || fail "the window's old title: $wm_name"
+  [ -f "$header" ] || fail "no icon header at $header"
+  # _NET_WM_ICON: width, height, then one ARGB value per pixel; xprop prints them in decimal.
+  # (-f: as plain numbers; xprop would otherwise draw the icon as text art)
+  xprop -id "$id" -notype -f _NET_WM_ICON 32c ' = $0+\n' _NET_WM_ICON | sed -n '1s/^[^=]*= //p' |
+    tr -d ' ' | tr ',' '\n' >"$WORK_DIR/icon.shown"
+  awk '/kWindowIconSize =/ { gsub(/;/, "", $5); size = $5 }
+       /^  [0-9]/ { for (i = 1; i <= NF; i++) { v = $i; sub(/,/, "", v); b[n++] = v } }
+       END {
+         print size; print size
+         for (i = 0; i < n; i += 4) printf "%.0f\n", ((b[i + 3] * 256 + b[i]) * 256 + b[i + 1]) * 256 + b[i + 2]
+       }' "$header" >"$WORK_DIR/icon.forged"
+  [ "$(wc -l <"$WORK_DIR/icon.shown")" -gt 2 ] || fail "the window has no icon"
+  cmp -s "$WORK_DIR/icon.shown" "$WORK_DIR/icon.forged" ||
+    fail "the window's icon is not the forged one (first difference: $(cmp "$WORK_DIR/icon.shown" "$WORK_DIR/icon.forged" 2>&1 | head -1))"
+  echo "title \"Zolbax\", icon $(head -1 "$WORK_DIR/icon.forged") x $(head -1 "$WORK_DIR/icon.forged"), the forged one"
 }

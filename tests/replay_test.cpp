@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -131,9 +133,53 @@ TEST(ReplayScreenshot, WritesTheBackBufferAsAnRgbPng) {
   std::fclose(f);
 }
 
+// A screenshot that can't be written is one line on standard error naming the file and the
+// reason, and the run goes on. A drawn screen makes a picture larger than the stream's buffer,
+// so the write fails inside libpng, which jumps out of the writer: nothing it held may leak
+// (the sanitizer build checks). A blank one fits the buffer and fails only when it is flushed.
+TEST(ReplayScreenshot, AFailedWriteIsOneLineAndTheRunGoesOn) {
+  struct Case { const char* name; const char* script; const char* reason; };
+  const Case cases[] = {
+      {"drawn screen, failing inside libpng", "ticks 2\nscreenshot /dev/full\ndump\n", "Write Error"},
+      {"blank screen, failing when flushed", "screenshot /dev/full\nstep\ndump\n", "No space left on device"},
+  };
+  for (const Case& c : cases) {
+    const auto run = replay(c.script);
+    EXPECT_EQ(run.status, 0) << c.name;
+    EXPECT_EQ(run.err, std::string("zolbax-replay: cannot write /dev/full: ") + c.reason + "\n") << c.name;
+    ASSERT_EQ(run.lines.size(), 2u) << c.name << ": the dump after it and the final line";
+    EXPECT_EQ(run.lines[0].rfind("{\"tick\":", 0), 0u) << c.name;
+  }
+}
+
 }  // namespace
 
 namespace {
+
+// Movements at the ends of the 32-bit range, alone and piled up, and positions far off the
+// screen: the cursor stops at its edges (0..1014, 0..758) instead of wrapping round. The
+// sanitizer build runs this under UndefinedBehaviorSanitizer, which stops at any overflow.
+TEST(ReplayMouse, ExtremeMovementsKeepTheCursorOnTheScreen) {
+  struct Case { const char* name; const char* commands; int x, y; };
+  const Case cases[] = {
+      {"the largest movement right", "mouse 2147483647 0\n", 1014, 384},
+      {"the largest movement left and up", "mouse -2147483648 -2147483648\n", 0, 0},
+      {"two largest movements piled up", "mouse 2147483647 2147483647\nmouse 2147483647 2147483647\n", 1014, 758},
+      {"two smallest movements piled up", "mouse -2147483648 0\nmouse -2147483648 -1\n", 0, 383},
+      {"opposite extremes cancel", "mouse 2147483647 0\nmouse -2147483647 0\n", 512, 384},
+      {"from the right edge, right again", "mouse 5000 0\ntick\nmouse 2147483647 0\n", 1014, 384},
+      {"from the left edge, left again", "mouse -5000 0\ntick\nmouse -2147483648 0\n", 0, 384},
+      {"a position far right and above", "moveto 2147483647 -2147483648\n", 1014, 0},
+      {"a position far left and below", "moveto -2147483648 2147483647\n", 0, 758},
+      {"a click far off the screen", "click 2147483647 2147483647\n", 1014, 758},
+  };
+  for (const Case& c : cases) {
+    const auto run = testsupport::replay(std::string("step\n") + c.commands + "tick\ndump\n");
+    ASSERT_GE(run.lines.size(), 1u) << c.name << ": " << run.err;
+    const std::string want = "\"cursorX\":" + std::to_string(c.x) + ",\"cursorY\":" + std::to_string(c.y) + ",";
+    EXPECT_NE(run.lines[0].find(want), std::string::npos) << c.name << ": " << run.lines[0].substr(0, 120);
+  }
+}
 
 // Reads see the buttons as they are, not as they were between reads: a press and a release
 // that both fall between two reads give no click.
@@ -197,6 +243,8 @@ TEST(ReplayScript, EveryKindOfMalformedLineIsRefusedByItsNumber) {
       {"Windows line ends", "step\r\n# fine\r\nfly\r\n", 3},
       {"the last line without its line end", "step\ntick\nfly", 3},
       {"far down a long script", late, 502},
+      {"option without words", "option\n", 1},
+      {"option after the first step", "tick\noption --lang en\n", 2},
   };
   for (const Case& c : cases) {
     const auto run = replay(c.script, testsupport::startDirectory());
@@ -208,8 +256,9 @@ TEST(ReplayScript, EveryKindOfMalformedLineIsRefusedByItsNumber) {
   }
 }
 
-// The same through the tool itself: a script file or standard input, and a script that is
-// not there.
+// The same through the tool itself: a script file or standard input, a script that is not
+// there, and scripts that are not regular readable files of a sane size, which are refused at
+// once, before anything is read from them (a named pipe with no writer would wait for good).
 TEST(ReplayScript, TheToolPrintsNothingForAMalformedScript) {
   const auto dir = std::filesystem::temp_directory_path() / "zolbax-replay-malformed";
   std::filesystem::create_directories(dir);
@@ -219,15 +268,36 @@ TEST(ReplayScript, TheToolPrintsNothingForAMalformedScript) {
     std::fputs("step\nticks 3\nmouse 1 two\n", f);
     std::fclose(f);
   }
-  struct Case { const char* name; std::string arguments; const char* err; };
+  const auto pipe = dir / "pipe.txt";
+  std::filesystem::remove(pipe);
+  ASSERT_EQ(::mkfifo(pipe.string().c_str(), 0600), 0);
+  const auto giant = dir / "giant.txt";  // sparse: 17 MB of nothing
+  {
+    std::FILE* f = std::fopen(giant.string().c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(::ftruncate(::fileno(f), 17 << 20), 0);
+    std::fclose(f);
+  }
+  struct Case { const char* name; std::string arguments; std::string err; };
+  const std::string refused = "zolbax-replay: cannot read script ";
   const Case cases[] = {
       {"a script file", "'" + (dir / "bad.txt").string() + "'", "zolbax-replay: line 3: "},
       {"standard input", "- < '" + (dir / "bad.txt").string() + "'", "zolbax-replay: line 3: "},
-      {"no such script", "'" + (dir / "missing.txt").string() + "'", "zolbax-replay: cannot read script"},
+      {"no such script", "'" + (dir / "missing.txt").string() + "'",
+       refused + (dir / "missing.txt").string() + " (cannot be opened: No such file or directory)"},
+      {"a directory", "'" + dir.string() + "'", refused + dir.string() + " (is a directory)"},
+      {"a device", "/dev/zero", refused + "/dev/zero (is not a regular file)"},
+      {"a named pipe", "'" + pipe.string() + "'", refused + pipe.string() + " (is not a regular file)"},
+      {"a file that can't be read", "/proc/self/mem",
+       refused + "/proc/self/mem (cannot be read: Input/output error)"},
+      {"a giant file", "'" + giant.string() + "'",
+       refused + giant.string() + " (is 17 MB, larger than a script can be)"},
+      {"endless standard input", "- < /dev/zero",
+       refused + "from standard input (is over 16 MB, larger than a script can be)"},
   };
   for (const Case& c : cases) {
     const std::string out = (dir / "out.txt").string(), err = (dir / "err.txt").string();
-    const std::string command = "cd '" + testsupport::startDirectory() + "' && '" ZOLBAX_REPLAY "' " +
+    const std::string command = "cd '" + testsupport::startDirectory() + "' && timeout 20 '" ZOLBAX_REPLAY "' " +
                                 c.arguments + " >'" + out + "' 2>'" + err + "'";
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status)) << c.name;
@@ -236,6 +306,43 @@ TEST(ReplayScript, TheToolPrintsNothingForAMalformedScript) {
     std::ifstream in(err);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(text.rfind(c.err, 0), 0u) << c.name << ": " << text;
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << c.name << ": one line: " << text;
+  }
+  std::filesystem::remove_all(dir);
+}
+
+// The tool's command line: --help shows the usage with every command on standard output and
+// ends with 0; no script or more than one ends with the usage on standard error and 2.
+TEST(ReplayScript, TheToolShowsItsUsage) {
+  const auto dir = std::filesystem::temp_directory_path() / "zolbax-replay-usage";
+  std::filesystem::create_directories(dir);
+  const std::string out = (dir / "out.txt").string(), err = (dir / "err.txt").string();
+  auto read = [](const std::string& path) {
+    std::ifstream in(path);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  struct Case { const char* name; const char* arguments; int status; bool onStdout; };
+  const Case cases[] = {
+      {"--help", "--help", 0, true},
+      {"-h", "-h", 0, true},
+      {"no script", "", 2, false},
+      {"two scripts", "a.txt b.txt", 2, false},
+  };
+  for (const Case& c : cases) {
+    const std::string command = "cd '" + testsupport::startDirectory() + "' && '" ZOLBAX_REPLAY "' " +
+                                c.arguments + " >'" + out + "' 2>'" + err + "'";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << c.name;
+    EXPECT_EQ(WEXITSTATUS(status), c.status) << c.name;
+    const std::string usage = read(c.onStdout ? out : err);
+    EXPECT_TRUE(read(c.onStdout ? err : out).empty()) << c.name;
+    EXPECT_EQ(usage.rfind("Usage: zolbax-replay SCRIPT", 0), 0u) << c.name << ": " << usage;
+    for (const char* word : {"layout", "pitch", "clock", "sound-version", "fail window", "fail sound-init",
+                             "advance", "step", "ticks", "mouse", "moveto", "left down", "right down",
+                             "click", "escape", "arrow", "heal lock", "readfail", "fail acquire", "dump",
+                             "pages", "screenshot"}) {
+      EXPECT_NE(usage.find(word), std::string::npos) << c.name << ": " << word;
+    }
   }
   std::filesystem::remove_all(dir);
 }

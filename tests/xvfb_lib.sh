@@ -2,6 +2,7 @@
 # Source it, then call start_xvfb, start_game, wait_for_window; cleanup runs on exit.
 
 XVFB_PID=""
+WM_PID=""
 GAME_PID=""
 WORK_DIR="$(mktemp -d /tmp/zolbax-window.XXXXXX)"
 
@@ -12,6 +13,11 @@ cleanup() {
     kill "$GAME_PID" 2>/dev/null
     for _ in $(seq 1 30); do kill -0 "$GAME_PID" 2>/dev/null || break; sleep 0.1; done
     kill -9 "$GAME_PID" 2>/dev/null
+  fi
+  if [ -n "$WM_PID" ]; then
+    kill "$WM_PID" 2>/dev/null
+    for _ in $(seq 1 30); do kill -0 "$WM_PID" 2>/dev/null || break; sleep 0.1; done
+    kill -9 "$WM_PID" 2>/dev/null
   fi
   if [ -n "$XVFB_PID" ]; then
     kill "$XVFB_PID" 2>/dev/null
@@ -54,6 +60,21 @@ game_locale() {
   for assignment in ${GAME_LOCALE:-}; do export "$assignment"; done
 }
 
+# start_wm: starts a window manager (openbox, with its defaults) on the Xvfb screen and waits
+# until it has taken the screen over.
+start_wm() {
+  command -v openbox >/dev/null || fail "openbox is missing (scripts/setup.sh installs it)"
+  mkdir -p "$WORK_DIR/wm-config"
+  XDG_CONFIG_HOME="$WORK_DIR/wm-config" openbox --sm-disable >"$WORK_DIR/wm.log" 2>&1 &
+  WM_PID=$!
+  for _ in $(seq 1 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && return 0
+    kill -0 "$WM_PID" 2>/dev/null || fail "the window manager ended: $(cat "$WORK_DIR/wm.log")"
+    sleep 0.1
+  done
+  fail "the window manager did not start: $(cat "$WORK_DIR/wm.log")"
+}
+
 # start_game BINARY DIR: runs the game from DIR (which holds data/); sound goes to a file.
 start_game() {
   (cd "$2" && game_locale && SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$WORK_DIR/audio.raw" exec "$1") \
@@ -66,7 +87,7 @@ start_game() {
 wait_for_window() {
   local id=""
   for _ in $(seq 1 300); do
-    id=$(xdotool search --name "DirectDraw Surfaces" 2>/dev/null | head -n 1)
+    id=$(xdotool search --name "^Zolbax$" 2>/dev/null | head -n 1)
     [ -n "$id" ] && { echo "$id"; return 0; }
     kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended before showing its window: $(cat "$WORK_DIR/game.err")"
     sleep 0.1

@@ -105,7 +105,7 @@ bool failStartup(const char* message) {
 
 bool initApp() {
   allocateBuffers();
-  if (!platform::createWindow("Surface", "DirectDraw Surfaces")) return false;
+  if (!platform::createWindow("Surface", "Zolbax")) return false;
   app.mainWindow = true;
   platform::showWindow();
   if (const char* failedStep = setUpDisplay()) return failStartup(failedStep);

@@ -37,7 +37,9 @@ void frameStep() {
         scrollerTick();
         frame.lastScrollTime = platform::clockMs();
       }
-      if (game.gameRunning) {
+      // Also once the game is decided: the counts then include the filled squares, and the
+      // final score stands under the result.
+      if (game.gameRunning || game.gameOver) {
         drawNumber(game.players[1].pieces, 58, 128);
         drawNumber(game.players[2].pieces, 164, 128);
       }

@@ -36,6 +36,7 @@ int main(int argc, char** argv) {
   platformOptions.recordedOptions = options.recorded;
   if (!sdlbackend::configure(platformOptions)) return 1;
   const int status = winMain();
-  sdlbackend::finish();
+  // The player asked for a recording and did not get it whole: that is a failure too.
+  if (!sdlbackend::finish() && status == 0) return 1;
   return status;
 }

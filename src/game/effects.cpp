@@ -22,6 +22,7 @@ void drawStoneFrame(const Picture& sheet, int32_t frameCol, int32_t frameRow, in
 
 // Puts back every saved pixel of the flight's background; zero means nothing was saved.
 void restoreSavedPixels(bool forget) {
+  markChanged(effects.savedX - kSavedMargin, effects.savedY - kSavedMargin, kSavedSize, kSavedSize);
   for (int i = 0; i < kSavedSize; ++i) {
     for (int j = 0; j < kSavedSize; ++j) {
       int32_t& saved = effects.savedPixels[i][j];

@@ -98,6 +98,7 @@ void markTargets(int32_t col, int32_t row, int32_t dc, int32_t dr) {
   const int32_t left = target.x - 2;
   const int32_t top = target.y - 2;
   eraseCursor();
+  markChanged(left, top, kInterior, kInterior);
   for (int j = 0; j < kInterior; ++j) {
     const uint8_t* src = bg.image.pixels + (top + j) * bg.image.width + left;
     Pixel16* dst = screenRow(top + j) + left;

@@ -55,6 +55,8 @@ void blitKeyed(int32_t srcX, int32_t srcY, int32_t width, int32_t height, int32_
   if (firstCol >= endCol || firstRow >= endRow) return;
 
   const int32_t count = static_cast<int32_t>(endCol - firstCol);
+  markChanged(static_cast<int32_t>(left + firstCol), static_cast<int32_t>(top + firstRow), count,
+              static_cast<int32_t>(endRow - firstRow));
   const uint8_t* src = pixels + (static_cast<intptr_t>(srcY) + firstRow) * srcPitch + srcX + firstCol;
   uint8_t* dstRow = reinterpret_cast<uint8_t*>(screenRow(static_cast<int>(top + firstRow)))
                     + (left + firstCol) * static_cast<intptr_t>(sizeof(Pixel16));
@@ -71,6 +73,7 @@ void drawText(const char* text, int32_t x, int32_t y) {
     const int g = static_cast<unsigned char>(*text) - 32;
     if (g < 0 || g > 58) continue;  // no glyph: leave the cell as it is
     const uint8_t* glyph = font.pixels + g * 8;
+    markChanged(x, y, 8, 12);
     for (int i = 0; i < 12; ++i, glyph += font.width) {
       Pixel16* cell = screenRow(y + i) + x;
       for (int j = 0; j < 8; ++j) {

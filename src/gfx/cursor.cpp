@@ -15,6 +15,7 @@ void resetCursor() {
 }
 
 void eraseCursor() {
+  markChanged(cursor.cursorSaveX, cursor.cursorSaveY, kCursorWidth, kCursorHeight);
   // Only on-screen pixels are ever saved, so every entry that holds one names a pixel on
   // the screen.
   for (int j = 0; j < kCursorHeight; ++j) {

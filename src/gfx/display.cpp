@@ -50,7 +50,64 @@ bool lockBackBuffer() {
 
 bool unlockBackBuffer() { return platform::displayUnlock(); }
 
-bool flipPages() { return platform::displayFlip(); }
+namespace {
+
+int64_t area(const platform::Rect& r) { return static_cast<int64_t>(r.w) * r.h; }
+
+platform::Rect unite(const platform::Rect& a, const platform::Rect& b) {
+  const int32_t left = a.x < b.x ? a.x : b.x;
+  const int32_t top = a.y < b.y ? a.y : b.y;
+  const int32_t right = a.x + a.w > b.x + b.w ? a.x + a.w : b.x + b.w;
+  const int32_t bottom = a.y + a.h > b.y + b.h ? a.y + a.h : b.y + b.h;
+  return platform::Rect{left, top, right - left, bottom - top};
+}
+
+bool contains(const platform::Rect& outer, const platform::Rect& inner) {
+  return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
+         inner.y + inner.h <= outer.y + outer.h;
+}
+
+}  // namespace
+
+void markChanged(int32_t x, int32_t y, int32_t width, int32_t height) {
+  if (width <= 0 || height <= 0) return;
+  // Clipped to the screen, in 64 bits so that no far-off rectangle can overflow.
+  const int64_t left = x < 0 ? 0 : x;
+  const int64_t top = y < 0 ? 0 : y;
+  const int64_t right = static_cast<int64_t>(x) + width > kScreenWidth ? kScreenWidth : static_cast<int64_t>(x) + width;
+  const int64_t bottom = static_cast<int64_t>(y) + height > kScreenHeight ? kScreenHeight : static_cast<int64_t>(y) + height;
+  if (left >= right || top >= bottom) return;
+  const platform::Rect r{static_cast<int32_t>(left), static_cast<int32_t>(top),
+                         static_cast<int32_t>(right - left), static_cast<int32_t>(bottom - top)};
+  ChangedRegion& region = display.changed;
+  for (int i = 0; i < region.count; ++i) {
+    if (contains(region.rects[i], r)) return;
+  }
+  if (region.count < ChangedRegion::kCapacity) {
+    region.rects[region.count++] = r;
+    return;
+  }
+  // Full: grow the rectangle that grows least by taking the new one in.
+  int best = 0;
+  int64_t bestGrowth = -1;
+  for (int i = 0; i < region.count; ++i) {
+    const int64_t growth = area(unite(region.rects[i], r)) - area(region.rects[i]);
+    if (bestGrowth < 0 || growth < bestGrowth) {
+      best = i;
+      bestGrowth = growth;
+    }
+  }
+  region.rects[best] = unite(region.rects[best], r);
+}
+
+void clearChanged() { display.changed.count = 0; }
+
+bool flipPages() {
+  // A flip that failed showed nothing: what changed stays to be sent by the next one.
+  if (!platform::displayFlip(display.changed.rects, display.changed.count)) return false;
+  clearChanged();
+  return true;
+}
 
 void releaseDisplay() {
   if (!display.directDraw) return;

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "platform/platform.h"
+
 using Pixel16 = uint16_t;
 
 constexpr int kScreenWidth = 1024;
@@ -15,11 +17,22 @@ struct BackBufferView {
   int32_t pitch = 0;  // bytes from one row to the next
 };
 
+// What the drawing calls changed since the last flip: a short list of rectangles on the
+// screen, together covering every pixel written. Its room is fixed; when it is full, a new
+// rectangle is merged into the one it enlarges least, so the region only ever grows to cover
+// more, never less, and nothing is allocated.
+struct ChangedRegion {
+  static constexpr int kCapacity = 32;
+  platform::Rect rects[kCapacity];
+  int count = 0;
+};
+
 struct DisplayState {
   bool directDraw = false;      // the display object exists
   bool primarySurface = false;  // the flipping chain exists
   uint8_t colourDepth = 0;      // 16 for 5-6-5, 15 for 5-5-5, 0 before start-up
   BackBufferView view;
+  ChangedRegion changed;
 };
 extern DisplayState display;
 void resetDisplay();
@@ -56,8 +69,15 @@ const char* setUpDisplay();
 // Locks the back buffer once to read its pixel layout into colourDepth.
 void detectPixelLayout();
 
+// Adds a rectangle that the caller is about to write (or has written) to the changed region;
+// the part outside the screen is left out. Every write to the back buffer goes with one.
+void markChanged(int32_t x, int32_t y, int32_t width, int32_t height);
+// Forgets the changed region (after a flip has sent it).
+void clearChanged();
+
 bool lockBackBuffer();
 bool unlockBackBuffer();
+// Shows the back buffer: sends the changed region and starts a new, empty one.
 bool flipPages();
 void releaseDisplay();
 

@@ -1,5 +1,7 @@
 #include "gfx/pcx.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <new>
 #include <string>
@@ -73,8 +75,16 @@ const char* pcxFaultText(PcxFault fault) {
     case PcxFault::Missing: return "cannot be opened";
     case PcxFault::WrongSize: return "has the wrong picture size";
     case PcxFault::Truncated: return "ends before its pixels and palette are complete";
+    case PcxFault::Refused: return "is not a picture file";
+    case PcxFault::Unreadable: return "cannot be read";
   }
   return "unknown fault";
+}
+
+uint64_t pcxMaxFileBytes(const IndexedImage& image) {
+  const uint64_t n = static_cast<uint64_t>(image.width) * static_cast<uint64_t>(image.height);
+  // The decoder reads one value past the n-th (the palette marker), which may be a run too.
+  return 128 + 2 * (n + 1) + 768;
 }
 
 PcxFault decodePcx(const uint8_t* data, size_t size, IndexedImage& dst, uint8_t* palette) {
@@ -109,23 +119,46 @@ PcxFault decodePcx(const uint8_t* data, size_t size, IndexedImage& dst, uint8_t*
   return PcxFault::None;
 }
 
-PcxFault readPcx(const char* name, IndexedImage& dst, uint8_t* palette) {
-  std::FILE* file = platform::openFile(name);
-  if (file == nullptr) return PcxFault::Missing;
-  std::vector<uint8_t> bytes;
-  uint8_t chunk[65536];
-  size_t got;
-  while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
-    bytes.insert(bytes.end(), chunk, chunk + got);
+PcxFault readPcx(const char* name, IndexedImage& dst, uint8_t* palette, const char** detail) {
+  const uint64_t cap = pcxMaxFileBytes(dst);
+  const platform::DataFile file = platform::openDataFile(name, cap);
+  if (file.fault != platform::FileFault::None) {
+    if (detail != nullptr) *detail = platform::dataFileFaultText(file, "a picture");
+    const bool missing =
+        file.fault == platform::FileFault::Missing || file.fault == platform::FileFault::CannotOpen;
+    return missing ? PcxFault::Missing : PcxFault::Refused;
   }
-  std::fclose(file);
-  return decodePcx(bytes.data(), bytes.size(), dst, palette);
+  // One byte more than a picture can be: a file that grew since it was opened shows as too large.
+  std::vector<uint8_t> bytes(static_cast<size_t>(cap) + 1);
+  size_t total = 0;
+  while (total < bytes.size()) {
+    const size_t got = std::fread(bytes.data() + total, 1, bytes.size() - total, file.file);
+    if (got == 0) break;
+    total += got;
+  }
+  const bool readError = std::ferror(file.file) != 0;
+  const int error = errno;
+  std::fclose(file.file);
+  if (readError) {
+    if (detail != nullptr) *detail = platform::dataFileReadErrorText(error);
+    return PcxFault::Unreadable;
+  }
+  if (total > cap) {
+    platform::DataFile grown;
+    grown.fault = platform::FileFault::TooLarge;
+    grown.size = total;
+    if (detail != nullptr) *detail = platform::dataFileFaultText(grown, "a picture");
+    return PcxFault::Refused;
+  }
+  return decodePcx(bytes.data(), total, dst, palette);
 }
 
 void loadPcx(const char* name, IndexedImage& dst) {
-  const PcxFault fault = readPcx(name, dst, pictures.paletteScratch);
+  const char* detail = nullptr;
+  const PcxFault fault = readPcx(name, dst, pictures.paletteScratch, &detail);
   if (fault == PcxFault::None) return;
-  const std::string line = std::string("zolbax: picture \"") + name + "\" " + pcxFaultText(fault) + "\n";
+  const char* what = detail != nullptr ? detail : pcxFaultText(fault);
+  const std::string line = std::string("zolbax: picture \"") + name + "\" " + what + "\n";
   platform::writeStderr(line.c_str());
   platform::exitProcess(1);
 }

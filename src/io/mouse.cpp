@@ -55,13 +55,22 @@ int readMouse() {
   return 0;
 }
 
+namespace {
+
+// The cursor moved by `delta` and kept within 0..max. The sum is taken in 64 bits, so that any
+// movement, however large, ends at an edge instead of wrapping round.
+int32_t clampedMove(int32_t position, int32_t delta, int32_t max) {
+  const int64_t moved = static_cast<int64_t>(position) + delta;
+  if (moved < 0) return 0;
+  if (moved > max) return max;
+  return static_cast<int32_t>(moved);
+}
+
+}  // namespace
+
 void moveCursor() {
-  mouse.cursorX += mouse.mouseDX;
-  if (mouse.cursorX < 0) mouse.cursorX = 0;
-  if (mouse.cursorX > kCursorMaxX) mouse.cursorX = kCursorMaxX;
-  mouse.cursorY += mouse.mouseDY;
-  if (mouse.cursorY < 0) mouse.cursorY = 0;
-  if (mouse.cursorY > kCursorMaxY) mouse.cursorY = kCursorMaxY;
+  mouse.cursorX = clampedMove(mouse.cursorX, mouse.mouseDX, kCursorMaxX);
+  mouse.cursorY = clampedMove(mouse.cursorY, mouse.mouseDY, kCursorMaxY);
   if (mouse.leftButtonDown != 0) {
     mouse.leftHeld = true;
   } else if (mouse.leftHeld) {

@@ -49,8 +49,12 @@ struct Line {
 
 void warnNotLoaded(const char* file, const char* without) {
   Line line;
+  // A file refused before loading (a directory, a device, a giant file) says what it is; any
+  // other failure gives the library's text for its error code.
+  const char* detail = platform::soundErrorDetail();
+  const char* reason = detail[0] != '\0' ? detail : soundErrorText(platform::soundGetError());
   line.add("Warning: can't load \"").add(file).add("\" (");
-  line.add(soundErrorText(platform::soundGetError())).add("); playing on without ").add(without);
+  line.add(reason).add("); playing on without ").add(without);
   line.add(".\n");
   platform::writeStderr(line.text);
 }

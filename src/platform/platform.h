@@ -54,8 +54,16 @@ struct LockedSurface {
 bool displayLock(LockedSurface& out);
 // Ends the lock. False when the back buffer was not locked.
 bool displayUnlock();
-// Shows the back buffer's picture. The back buffer keeps its content.
-bool displayFlip();
+// A rectangle of the back buffer, in pixels.
+struct Rect {
+  int32_t x = 0, y = 0, w = 0, h = 0;
+};
+// Shows the back buffer's picture. `changed` lists `count` rectangles that together hold every
+// pixel written since the previous flip; the rest of the picture is the one shown last, so only
+// these need to reach the screen (the backend repaints the whole window by itself when the
+// window system asks for it). The back buffer keeps its content. False when there is no
+// flipping chain or the back buffer is locked.
+bool displayFlip(const Rect* changed, int count);
 // Releases the primary surface (with its back buffer) / the display object.
 void displayReleasePrimary();
 void displayReleaseObject();
@@ -98,6 +106,9 @@ float soundGetVersion();
 // Starts the mixer. False on failure; soundGetError() then tells why.
 bool soundInit(int mixRate, int channels, int flags);
 int soundGetError();
+// Why the last music or sample file failed to load when the error code alone does not say it
+// (the file is a directory, a device, a pipe or far too large): "is a directory", ...; else "".
+const char* soundErrorDetail();
 SongHandle musicLoad(const char* fileName);
 SampleHandle sampleLoad(int index, const char* fileName, int mode);
 bool musicPlay(SongHandle song);
@@ -118,7 +129,24 @@ void messageBox(const char* text, const char* caption);
 
 // Changes the directory that relative file names are taken from. False on failure.
 bool changeDirectory(const char* path);
-// Opens a file for binary reading, relative to the current directory. Null on failure.
-std::FILE* openFile(const char* name);
+
+// What opening a data file found.
+enum class FileFault { None, Missing, CannotOpen, Directory, NotRegular, TooLarge };
+struct DataFile {
+  std::FILE* file = nullptr;  // open for binary reading when fault is None; the caller closes it
+  FileFault fault = FileFault::None;
+  int error = 0;              // the system's error number for Missing and CannotOpen
+  uint64_t size = 0;          // the file's size as the file system reports it
+};
+// Opens a data file, relative to the current directory, for binary reading. It never blocks
+// and never reads anything first: only a regular file (links followed) of at most `maxBytes`
+// bytes is opened; a directory, a device, a pipe or a larger file is refused at once.
+DataFile openDataFile(const char* name, uint64_t maxBytes);
+// What is wrong with a refused file, for a message that names it first: "is a directory",
+// "is not a regular file", "is 4 GB, larger than KIND can be", "cannot be opened: REASON".
+// `kind` is what the file should hold, e.g. "a picture".
+const char* dataFileFaultText(const DataFile& file, const char* kind);
+// "cannot be read: REASON" for the system's error number `error`.
+const char* dataFileReadErrorText(int error);
 
 }  // namespace platform

@@ -2,11 +2,17 @@
 // starts with the module signature, a sample is a RIFF/WAVE file with a whole header. Shared by
 // the backends that don't decode sound themselves (the headless one, and silent play), so that
 // a damaged file fails there exactly as it fails in the mixer: not found, unreadable, or of an
-// unknown format. Header only: each backend compiles it in.
+// unknown format. Every backend opens a sound file the same way, through openDataFileAt: a
+// directory, a device, a pipe or a file larger than kSoundFileMaxBytes never reaches a loader.
+// Header only: each backend compiles it in.
 #pragma once
 
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+
+#include "platform/data_file.h"
 
 namespace platform {
 
@@ -16,15 +22,27 @@ constexpr int kSoundFileNotFound = 9;
 constexpr int kSoundFileUnknownFormat = 10;
 constexpr int kSoundFileUnreadable = 11;
 
-// `path` as it is to be opened; `module` chooses the module check, otherwise a sample's.
-inline int checkSoundFile(const char* path, bool module) {
-  std::FILE* f = std::fopen(path, "rb");
-  if (f == nullptr) return kSoundFileNotFound;
+// Far beyond any module or sample of the game, far below what would hurt to load.
+constexpr uint64_t kSoundFileMaxBytes = 64ull << 20;
+
+// The error code for a file that openDataFileAt refused, and in `detail` what was wrong with it
+// ("" for a missing file: the code says it all).
+inline int soundFileRefusal(const DataFile& file, const char** detail) {
+  *detail = "";
+  if (file.fault == FileFault::Missing) return kSoundFileNotFound;
+  *detail = dataFileFaultText(file, "a sound file");
+  return kSoundFileUnreadable;
+}
+
+// Whether the start of an open sound file looks like what the mixer takes.
+inline int checkSoundHead(std::FILE* f, bool module, const char** detail) {
+  *detail = "";
   unsigned char head[64] = {};
   const std::size_t got = std::fread(head, 1, sizeof head, f);
-  const bool readError = std::ferror(f) != 0;
-  std::fclose(f);
-  if (readError) return kSoundFileUnreadable;
+  if (std::ferror(f) != 0) {
+    *detail = dataFileReadErrorText(errno);
+    return kSoundFileUnreadable;
+  }
   if (module) {
     // The signature, the name and the tracker name come before the header proper at 60.
     static const char kSignature[] = "Extended Module: ";
@@ -38,6 +56,16 @@ inline int checkSoundFile(const char* path, bool module) {
     return kSoundFileUnknownFormat;
   }
   return kSoundFileOk;
+}
+
+// `path` as it is to be opened; `module` chooses the module check, otherwise a sample's.
+// `detail` gets what was wrong when the code alone does not say it.
+inline int checkSoundFile(const char* path, bool module, const char** detail) {
+  const DataFile file = openDataFileAt(path, kSoundFileMaxBytes);
+  if (file.fault != FileFault::None) return soundFileRefusal(file, detail);
+  const int code = checkSoundHead(file.file, module, detail);
+  std::fclose(file.file);
+  return code;
 }
 
 }  // namespace platform

@@ -35,6 +35,7 @@ void darkenPixel(int x, int y) {
 }
 
 void darkenRect(int left, int top, int right, int bottom) {
+  markChanged(left, top, right - left + 1, bottom - top + 1);
   for (int y = top; y <= bottom; ++y) {
     for (int x = left; x <= right; ++x) darkenPixel(x, y);
   }
@@ -57,6 +58,7 @@ void drawPlayerTally(int wins, int top) {
   const Picture& dots = pictures.tallyDotImage;
   int x = kTallyLeft;
   for (int group = 0; group < wins / 5; ++group, x += 40) {
+    markChanged(x, top, 36, 24);
     for (int l = 0; l < 24; ++l) {
       for (int k = 0; k < 36; ++k) {
         if (dots.colours[dots.image.pixels[l * dots.image.width + k]] != 0) shadePixel(x + k, top + l);
@@ -64,6 +66,7 @@ void drawPlayerTally(int wins, int top) {
     }
   }
   for (int single = 0; single < wins % 5; ++single, x += 6) {
+    markChanged(x, top + 2, 4, 20);
     for (int l = 2; l <= 21; ++l) {
       for (int k = 0; k < 4; ++k) shadePixel(x + k, top + l);
     }
@@ -84,6 +87,8 @@ void drawBoardGrid(int32_t cols, int32_t rows) {
   for (int i = 0; i <= cols; ++i) {
     const int x0 = left - 10 + kSquarePitch * i;
     darkenRect(x0, top - 30, x0 + 9, bottom + 19);
+    markChanged(x0, top - 35, 10, 5);
+    markChanged(x0, bottom + 20, 10, 5);
     for (int j = 0; j < 5; ++j) {
       for (int k = 0; k < 10; ++k) {
         if (inLineCap(k, j)) darkenPixel(x0 + k, top - 35 + j);
@@ -94,6 +99,8 @@ void drawBoardGrid(int32_t cols, int32_t rows) {
   for (int i = 0; i <= rows; ++i) {
     const int y0 = top - 10 + kSquarePitch * i;
     darkenRect(left - 30, y0, right + 19, y0 + 9);
+    markChanged(left - 35, y0, 5, 10);
+    markChanged(right + 20, y0, 5, 10);
     for (int j = 0; j < 10; ++j) {
       for (int k = 0; k < 5; ++k) {
         if (inLineCap(k, j)) darkenPixel(left - 35 + k, y0 + j);

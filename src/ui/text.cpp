@@ -271,6 +271,7 @@ Pixel16 glyphPixel(char c, int column, int row) {
 }
 
 void drawBlock(int left, int top, int addR, int addG, int addB) {
+  markChanged(left, top, kCellWidth, kBlockHeight);
   for (int y = top; y < top + kBlockHeight; ++y) {
     for (int x = left; x < left + kCellWidth; ++x) screenAt(x, y) = litBall(x, y, addR, addG, addB);
   }
@@ -302,6 +303,7 @@ void fillPage(TextPage& page, const char* const* lines, int count) {
 
 // Types character `c` into the cell at (left, top): the plain ball first, then the letter.
 void typeCharacter(char c, int left, int top) {
+  markChanged(left, top, kCellWidth, kCellHeight);
   for (int row = 0; row < kCellHeight; ++row) {
     for (int column = 0; column < kCellWidth; ++column) {
       const int x = left + column, y = top + row;
@@ -343,6 +345,7 @@ void selectTextPage(bool rules) {
 
 void drawGlassText(const char* line, int32_t x, int32_t y) {
   for (; *line != '\0'; ++line, x += kCellWidth) {
+    markChanged(x, y, kCellWidth, kCellHeight);
     for (int row = 0; row < kCellHeight; ++row) {
       for (int column = 0; column < kCellWidth; ++column) {
         const Pixel16 glyph = glyphPixel(*line, column, row);

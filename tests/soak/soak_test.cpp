@@ -1,7 +1,9 @@
 // A long run of random play in one process: mouse motion, clicks anywhere, the right button
 // held and released, every panel button but Quit, both opponents, whole games to their end.
 // Nothing may crash, the counts must always agree with the board once it has settled, and
-// after start-up the program must not allocate at all.
+// after start-up the program must not allocate at all. Every flip is checked against the one
+// before it: a pixel that changed outside the region the drawing calls gave the flip would be
+// missing from the screen.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -191,6 +193,7 @@ long soakTicks() {
 
 TEST(Soak, RandomPlayHoldsUpAndAllocatesNothingAfterStartUp) {
   testsupport::resetAll();
+  machine.checkRegion = true;  // the copy it compares with is made at start-up
   ASSERT_FALSE(testsupport::startUp());
   // Room for the backend's sound record, made before counting starts.
   machine.sounds.reserve(4096);
@@ -208,6 +211,10 @@ TEST(Soak, RandomPlayHoldsUpAndAllocatesNothingAfterStartUp) {
               alloccount::count());
   EXPECT_EQ(soak.badStates(), 0);
   EXPECT_EQ(soak.countMismatches(), 0);
+  EXPECT_GT(machine.changedPixels, 0);
+  EXPECT_EQ(machine.missedPixels, 0) << "first changed pixel outside the region: "
+                                     << machine.firstMissX << "," << machine.firstMissY
+                                     << " in flip " << machine.firstMissFlip;
   EXPECT_GT(soak.gamesStarted(), 0);
   EXPECT_GT(soak.gamesDecided(), 0) << "no game was played to its end";
   if (alloccount::available()) {

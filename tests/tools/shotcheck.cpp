@@ -15,6 +15,11 @@
 //       the points of a grid over the picture's flat areas match within a small tolerance.
 //   shotcheck same A B X Y W H
 //       The rectangle is the same in A and B.
+//   shotcheck nearest SHOT REPLAY X Y W H [EXPECTED.png]
+//       The window at X, Y of size W x H in SHOT shows REPLAY's picture as large as it fits
+//       with its shape kept, centred, scaled by nearest neighbour (each pixel shows the replay's
+//       pixel under its centre), pixel for pixel, and black bars on the rest of the window.
+//       EXPECTED, when given, gets the screen as it should look (outside the window: SHOT).
 // Exit status 0 when the check holds, 1 when it does not, 2 for wrong use or unreadable files.
 #include <png.h>
 
@@ -61,7 +66,8 @@ void expand(const unsigned char* c, int out[3]) {
 int usage() {
   std::fprintf(stderr,
                "usage: shotcheck replay REAL REPLAY [X Y [RX RY RW RH]] | bars SHOT X Y W H |\n"
-               "       scaled SHOT REPLAY X Y W H [PERCENT] | same A B X Y W H\n");
+               "       scaled SHOT REPLAY X Y W H [PERCENT] | same A B X Y W H |\n"
+               "       nearest SHOT REPLAY X Y W H [EXPECTED]\n");
   return 2;
 }
 
@@ -158,6 +164,69 @@ int same(const Image& a, const Image& b, int rx, int ry, int rw, int rh) {
   return differ == 0 ? 0 : 1;
 }
 
+int nearest(const Image& shot, const Image& rep, int wx, int wy, int ww, int wh, const char* expectedPath) {
+  if (rep.w != 1024 || rep.h != 768 || ww <= 0 || wh <= 0 || wx < 0 || wy < 0 || wx + ww > shot.w ||
+      wy + wh > shot.h) {
+    std::fprintf(stderr, "shotcheck: the window does not fit the screenshot\n");
+    return 2;
+  }
+  // The largest 4:3 picture that fits, centred.
+  long long pw = ww, ph = static_cast<long long>(ww) * 768 / 1024;
+  if (ph > wh) {
+    ph = wh;
+    pw = static_cast<long long>(wh) * 1024 / 768;
+  }
+  const int rw = static_cast<int>(pw), rh = static_cast<int>(ph);
+  const int rx = wx + (ww - rw) / 2, ry = wy + (wh - rh) / 2;
+  std::printf("picture %d x %d at %d,%d\n", rw, rh, rx, ry);
+  Image expected = shot;
+  for (int y = wy; y < wy + wh; ++y) {
+    std::memset(&expected.rgb[(static_cast<size_t>(y) * shot.w + wx) * 3], 0, static_cast<size_t>(ww) * 3);
+  }
+  for (int y = 0; y < rh; ++y) {
+    const int sy = static_cast<int>((2LL * y + 1) * 768 / (2LL * rh));
+    for (int x = 0; x < rw; ++x) {
+      const int sx = static_cast<int>((2LL * x + 1) * 1024 / (2LL * rw));
+      int want[3];
+      expand(rep.at(sx, sy), want);
+      unsigned char* e = &expected.rgb[(static_cast<size_t>(ry + y) * shot.w + rx + x) * 3];
+      for (int k = 0; k < 3; ++k) e[k] = static_cast<unsigned char>(want[k]);
+    }
+  }
+  long differ = 0;
+  int minX = shot.w, minY = shot.h, maxX = -1, maxY = -1;
+  for (int y = wy; y < wy + wh; ++y) {
+    for (int x = wx; x < wx + ww; ++x) {
+      if (std::memcmp(shot.at(x, y), expected.at(x, y), 3) == 0) continue;
+      if (differ++ == 0) {
+        const unsigned char* g = shot.at(x, y);
+        const unsigned char* w = expected.at(x, y);
+        std::printf("first difference at %d,%d: screen %d,%d,%d, expected %d,%d,%d\n", x, y, g[0], g[1],
+                    g[2], w[0], w[1], w[2]);
+      }
+      if (x < minX) minX = x;
+      if (y < minY) minY = y;
+      if (x > maxX) maxX = x;
+      if (y > maxY) maxY = y;
+    }
+  }
+  if (differ > 0) std::printf("differences within %d,%d - %d,%d\n", minX, minY, maxX, maxY);
+  std::printf("%ld of %d pixels of the window differ\n", differ, ww * wh);
+  if (expectedPath != nullptr) {
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(expected.w);
+    image.height = static_cast<png_uint_32>(expected.h);
+    image.format = PNG_FORMAT_RGB;
+    if (!png_image_write_to_file(&image, expectedPath, 0, expected.rgb.data(), 0, nullptr)) {
+      std::fprintf(stderr, "shotcheck: cannot write %s: %s\n", expectedPath, image.message);
+      return 2;
+    }
+  }
+  return differ == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -181,6 +250,10 @@ int main(int argc, char** argv) {
   if (what == "same" && argc == 8) {
     if (!load(argv[2], a) || !load(argv[3], b)) return 2;
     return same(a, b, num(4), num(5), num(6), num(7));
+  }
+  if (what == "nearest" && (argc == 8 || argc == 9)) {
+    if (!load(argv[2], a) || !load(argv[3], b)) return 2;
+    return nearest(a, b, num(4), num(5), num(6), num(7), argc == 9 ? argv[8] : nullptr);
   }
   return usage();
 }

@@ -1,13 +1,14 @@
 #include "icon.h"
 
+#include "forge.h"
 #include "png_out.h"
-
-#include <png.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <initializer_list>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -77,9 +78,9 @@ Rgba sample(double x, double y) {
 
 }  // namespace
 
-bool writeIcon(const std::string& pngPath, int size) {
+std::vector<uint8_t> renderIcon(int size) {
   constexpr int kSub = 4;  // samples per pixel in each direction, for smooth edges
-  std::vector<png_byte> rgba(static_cast<size_t>(size) * size * 4);
+  std::vector<uint8_t> rgba(static_cast<size_t>(size) * size * 4);
   for (int py = 0; py < size; ++py) {
     for (int px = 0; px < size; ++px) {
       Rgba sum{};
@@ -92,16 +93,37 @@ bool writeIcon(const std::string& pngPath, int size) {
           sum.a += c.a;
         }
       }
-      png_byte* out = &rgba[(static_cast<size_t>(py) * size + px) * 4];
+      uint8_t* out = &rgba[(static_cast<size_t>(py) * size + px) * 4];
       const double a = sum.a / (kSub * kSub);
-      auto byte = [](double v) { return static_cast<png_byte>(std::lround(std::clamp(v, 0.0, 1.0) * 255)); };
+      auto byte = [](double v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255)); };
       out[0] = byte(sum.a > 0 ? sum.r / sum.a : 0);
       out[1] = byte(sum.a > 0 ? sum.g / sum.a : 0);
       out[2] = byte(sum.a > 0 ? sum.b / sum.a : 0);
       out[3] = byte(a);
     }
   }
+  return rgba;
+}
+
+bool writeIcon(const std::string& pngPath, int size) {
+  const std::vector<uint8_t> rgba = renderIcon(size);
   return writePngFile(pngPath, size, size, true, rgba.data());
+}
+
+bool writeIconSource(const std::string& headerPath, int size) {
+  const std::vector<uint8_t> rgba = renderIcon(size);
+  std::string text =
+      "// Made by the asset forge: the game's icon, set on its window.\n"
+      "#pragma once\n"
+      "constexpr int kWindowIconSize = " + std::to_string(size) + ";\n"
+      "// kWindowIconSize rows of kWindowIconSize pixels, bytes R, G, B, A.\n"
+      "constexpr unsigned char kWindowIconRgba[] = {";
+  for (size_t i = 0; i < rgba.size(); ++i) {
+    text += i % 24 == 0 ? "\n  " : " ";
+    text += std::to_string(rgba[i]) + ",";
+  }
+  text += "\n};\n";
+  return writeFile(headerPath, std::vector<uint8_t>(text.begin(), text.end()));
 }
 
 }  // namespace forge

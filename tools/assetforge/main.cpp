@@ -2,6 +2,8 @@
 // Writes the sixteen pictures, the music module and the five samples into DATA_DIR.
 // assetforge --icon PNG [SIZE]
 // Writes the game's icon for desktop menus (128 x 128 unless SIZE says otherwise).
+// assetforge --icon-source HEADER [SIZE]
+// Writes the icon as a C++ header for the game's window (64 x 64 unless SIZE says otherwise).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,13 +24,15 @@ bool forge::writeFile(const std::string& path, const std::vector<uint8_t>& bytes
 }
 
 int main(int argc, char** argv) {
-  if (argc >= 3 && argc <= 4 && std::strcmp(argv[1], "--icon") == 0) {
-    const int size = argc == 4 ? std::atoi(argv[3]) : 128;
+  const bool png = argc >= 2 && std::strcmp(argv[1], "--icon") == 0;
+  const bool source = argc >= 2 && std::strcmp(argv[1], "--icon-source") == 0;
+  if ((png || source) && argc >= 3 && argc <= 4) {
+    const int size = argc == 4 ? std::atoi(argv[3]) : png ? 128 : 64;
     if (size < 16 || size > 1024) {
       std::fprintf(stderr, "assetforge: an icon is 16 to 1024 pixels wide\n");
       return 2;
     }
-    return forge::writeIcon(argv[2], size) ? 0 : 1;
+    return (png ? forge::writeIcon(argv[2], size) : forge::writeIconSource(argv[2], size)) ? 0 : 1;
   }
   if (argc < 2) {
     std::fprintf(stderr, "usage: assetforge DATA_DIR [--contact-sheet PNG]\n");

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <limits>
 #include <optional>
@@ -225,6 +226,13 @@ std::string finalLine(std::optional<int> status) {
 
 size_t soundsReported = 0;
 
+// A movement as the device reports it: a 32-bit value, held at its ends instead of wrapping.
+int32_t saturated(long long v) {
+  if (v < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
+  if (v > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
+  return static_cast<int32_t>(v);
+}
+
 }  // namespace
 
 std::string stateLine() {
@@ -296,28 +304,50 @@ std::string stateLine() {
   return o.str();
 }
 
+namespace {
+
+// libpng's errors end the picture through a jump back into writeScreenshot, which reports the
+// message in its own line; its warnings are of no use here.
+[[noreturn]] void pngError(png_structp png, png_const_charp message) {
+  auto* text = static_cast<std::string*>(png_get_error_ptr(png));
+  if (text != nullptr) *text = message != nullptr ? message : "unknown error";
+  png_longjmp(png, 1);
+}
+void pngWarning(png_structp, png_const_charp) {}
+
+}  // namespace
+
 bool writeScreenshot(const std::string& path, std::string& error) {
   std::error_code ec;
   const std::filesystem::path p(path);
   if (p.has_parent_path()) std::filesystem::create_directories(p.parent_path(), ec);
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (file == nullptr) {
-    error = "cannot write " + path;
+    error = "cannot write " + path + ": " + std::strerror(errno);
     return false;
   }
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
+  // Everything that owns memory is made before the jump point: a libpng error jumps back over
+  // whatever is made after it, without running its destructor.
+  std::vector<png_byte> row(1024 * 3);
+  std::string pngMessage;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &pngMessage, pngError, pngWarning);
+  png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+  if (png == nullptr || info == nullptr) {
+    png_destroy_write_struct(&png, &info);
+    std::fclose(file);
+    error = "cannot write " + path + ": out of memory";
+    return false;
+  }
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
     std::fclose(file);
-    error = "PNG encoding failed for " + path;
+    error = "cannot write " + path + ": " + pngMessage;
     return false;
   }
   png_init_io(png, file);
   png_set_IHDR(png, info, 1024, 768, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
-  std::vector<png_byte> row(1024 * 3);
   const bool haveBuffer = !machine.backBuffer.empty();
   for (int y = 0; y < 768; ++y) {
     for (int x = 0; x < 1024; ++x) {
@@ -330,7 +360,14 @@ bool writeScreenshot(const std::string& path, std::string& error) {
   }
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
-  std::fclose(file);
+  // What libpng left in the stream's buffer is written only now.
+  errno = 0;
+  const bool flushed = std::fflush(file) == 0 && std::ferror(file) == 0;
+  const int flushError = errno;
+  if (std::fclose(file) != 0 || !flushed) {
+    error = "cannot write " + path + ": " + std::strerror(flushError != 0 ? flushError : errno);
+    return false;
+  }
   return true;
 }
 
@@ -423,8 +460,8 @@ int run(const std::string& script, const std::string& startDirectory, std::ostre
     return std::nullopt;
   };
   auto moveTo = [&](long long x, long long y) {
-    machine.pendingDX = static_cast<int32_t>(x - mouse.cursorX);
-    machine.pendingDY = static_cast<int32_t>(y - mouse.cursorY);
+    machine.pendingDX = saturated(x - mouse.cursorX);
+    machine.pendingDY = saturated(y - mouse.cursorY);
   };
 
   for (const Command& cmd : commands) {
@@ -472,8 +509,9 @@ int run(const std::string& script, const std::string& startDirectory, std::ostre
         }
         break;
       case Op::Mouse:
-        machine.pendingDX += static_cast<int32_t>(cmd.a);
-        machine.pendingDY += static_cast<int32_t>(cmd.b);
+        // Movements pile up until the next read, stopping at the ends of the 32-bit range.
+        machine.pendingDX = saturated(static_cast<long long>(machine.pendingDX) + cmd.a);
+        machine.pendingDY = saturated(static_cast<long long>(machine.pendingDY) + cmd.b);
         break;
       case Op::MoveTo: moveTo(cmd.a, cmd.b); break;
       case Op::Button: (cmd.a == 0 ? machine.leftDown : machine.rightDown) = cmd.b != 0; break;

@@ -1,14 +1,21 @@
 #include "platform/headless/headless.h"
+#include "platform/data_file.h"
 #include "platform/sound_files.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <iostream>
 
 namespace headless {
 
 Machine machine;
 
-void reset() { machine = Machine{}; }
+void reset() {
+  machine = Machine{};
+  const char* check = std::getenv("ZOLBAX_CHECK_REGION");
+  machine.checkRegion = check != nullptr && std::strcmp(check, "1") == 0;
+}
 
 uint16_t pixel(int x, int y) {
   uint16_t value;
@@ -33,6 +40,39 @@ std::filesystem::path resolve(const char* name) {
   std::filesystem::path p(name);
   if (p.is_absolute()) return p;
   return std::filesystem::path(machine.baseDirectory) / machine.currentDirectory / p;
+}
+
+bool inRegion(const platform::Rect* rects, int count, int x, int y) {
+  for (int i = 0; i < count; ++i) {
+    const platform::Rect& r = rects[i];
+    if (x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h) return true;
+  }
+  return false;
+}
+
+// Compares the back buffer with the previous flip's picture, counts what changed outside the
+// region, and keeps the new picture for the next flip.
+void checkFlip(const platform::Rect* rects, int count) {
+  const size_t rowBytes = 1024 * 2;
+  for (int y = 0; y < 768; ++y) {
+    uint8_t* now = machine.backBuffer.data() + static_cast<size_t>(y) * machine.pitch;
+    uint8_t* was = machine.flipped.data() + static_cast<size_t>(y) * machine.pitch;
+    if (std::memcmp(now, was, rowBytes) == 0) continue;
+    for (int x = 0; x < 1024; ++x) {
+      if (now[2 * x] == was[2 * x] && now[2 * x + 1] == was[2 * x + 1]) continue;
+      ++machine.changedPixels;
+      if (inRegion(rects, count, x, y)) continue;
+      if (machine.missedPixels++ == 0) {
+        machine.firstMissFlip = machine.flips;
+        machine.firstMissX = x;
+        machine.firstMissY = y;
+        std::ostream& err = machine.standardError != nullptr ? *machine.standardError : std::cerr;
+        err << "zolbax: flip " << machine.flips << ": pixel " << x << "," << y
+            << " changed outside the changed region\n";
+      }
+    }
+    std::memcpy(was, now, rowBytes);
+  }
 }
 
 }  // namespace
@@ -73,6 +113,7 @@ bool displayCreatePrimary() {
   if (machine.fail.displayPrimary) return false;
   machine.primarySurface = true;
   machine.backBuffer.assign(static_cast<size_t>(machine.pitch) * 768, 0);
+  if (machine.checkRegion) machine.flipped = machine.backBuffer;
   return true;
 }
 bool displayGetBackBuffer() {
@@ -95,9 +136,14 @@ bool displayUnlock() {
   machine.locked = false;
   return true;
 }
-bool displayFlip() {
+bool displayFlip(const Rect* changed, int count) {
   if (!machine.primarySurface || machine.locked) return false;
   ++machine.flips;
+  machine.changedCount = count < headless::Machine::kRegionRoom ? count : headless::Machine::kRegionRoom;
+  for (int i = 0; i < machine.changedCount; ++i) machine.changed[i] = changed[i];
+  if (machine.checkRegion && machine.flipped.size() == machine.backBuffer.size()) {
+    headless::checkFlip(changed, count);
+  }
   return true;
 }
 void displayReleasePrimary() {
@@ -174,37 +220,30 @@ bool soundInit(int, int, int) {
   return true;
 }
 int soundGetError() { return machine.lastSoundError; }
+const char* soundErrorDetail() { return machine.lastSoundDetail.c_str(); }
+namespace {
+
+// A sound file as the mixer would take it; false (with the error code and detail) otherwise.
+bool soundFileLoads(const char* fileName, bool module) {
+  const char* detail = "";
+  const int fault = checkSoundFile(headless::resolve(fileName).string().c_str(), module, &detail);
+  machine.lastSoundDetail = detail;
+  if (fault == kSoundFileOk) return true;
+  machine.lastSoundError = fault;
+  return false;
+}
+
+}  // namespace
+
 SongHandle musicLoad(const char* fileName) {
   if (!machine.soundRunning) return 0;
-  std::error_code ec;
-  const std::filesystem::path path = headless::resolve(fileName);
-  if (!std::filesystem::is_regular_file(path, ec)) {
-    machine.lastSoundError = kSoundFileNotFound;
-    return 0;
-  }
-  // A damaged file fails here as it would in the mixer.
-  const int fault = checkSoundFile(path.string().c_str(), true);
-  if (fault != kSoundFileOk) {
-    machine.lastSoundError = fault;
-    return 0;
-  }
+  if (!soundFileLoads(fileName, true)) return 0;
   machine.songFiles.emplace_back(fileName);
   return static_cast<SongHandle>(machine.songFiles.size());
 }
 SampleHandle sampleLoad(int, const char* fileName, int) {
   if (!machine.soundRunning) return 0;
-  std::error_code ec;
-  const std::filesystem::path path = headless::resolve(fileName);
-  if (!std::filesystem::is_regular_file(path, ec)) {
-    machine.lastSoundError = kSoundFileNotFound;
-    return 0;
-  }
-  // A damaged file fails here as it would in the mixer.
-  const int fault = checkSoundFile(path.string().c_str(), false);
-  if (fault != kSoundFileOk) {
-    machine.lastSoundError = fault;
-    return 0;
-  }
+  if (!soundFileLoads(fileName, false)) return 0;
   machine.sampleFiles.emplace_back(fileName);
   return static_cast<SampleHandle>(machine.sampleFiles.size());
 }
@@ -254,8 +293,8 @@ bool changeDirectory(const char* path) {
   machine.currentDirectory = next.string();
   return true;
 }
-std::FILE* openFile(const char* name) {
-  return std::fopen(headless::resolve(name).string().c_str(), "rb");
+DataFile openDataFile(const char* name, uint64_t maxBytes) {
+  return openDataFileAt(headless::resolve(name).string().c_str(), maxBytes);
 }
 
 }  // namespace platform

@@ -46,6 +46,10 @@ struct Machine {
   bool displayObject = false, primarySurface = false, backBufferAttached = false;
   bool locked = false;
   int flips = 0;
+  // The changed region the last successful flip was given (at most kRegionRoom rectangles kept).
+  static constexpr int kRegionRoom = 64;
+  platform::Rect changed[kRegionRoom];
+  int changedCount = 0;
   bool inputObject = false, inputDevice = false, acquired = false;
   int32_t pendingDX = 0, pendingDY = 0;
   bool leftDown = false, rightDown = false;
@@ -55,8 +59,19 @@ struct Machine {
   bool soundRunning = false;
   bool musicPlaying = false;
   int lastSoundError = 0;
+  std::string lastSoundDetail;  // what was wrong with the last file refused, else ""
   std::vector<std::string> songFiles;    // handle h is songFiles[h - 1]
   std::vector<std::string> sampleFiles;  // handle h is sampleFiles[h - 1]
+
+  // ---- the region check, a debug mode: each flip compares the back buffer with the picture
+  // of the previous flip, as a screen that sends every changed pixel would, and counts each
+  // changed pixel that lies outside the region the flip was given. Set before start-up (the
+  // copy is made with the back buffer), or by ZOLBAX_CHECK_REGION=1 in the environment.
+  bool checkRegion = false;
+  std::vector<uint8_t> flipped;  // the back buffer as the previous flip showed it
+  long changedPixels = 0;        // changed pixels seen by the check, inside the region or not
+  long missedPixels = 0;         // of those, the ones outside the region
+  int firstMissFlip = 0, firstMissX = -1, firstMissY = -1;  // where the first one was
 
   // ---- what the program did
   std::vector<std::string> stdoutWrites;

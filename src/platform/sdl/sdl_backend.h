@@ -8,6 +8,9 @@
 
 namespace sdlbackend {
 
+// The most rectangles one flip sends to the window surface; more are merged.
+constexpr int kMaxChanged = 64;
+
 struct FlipCounters {
   uint64_t flips = 0;         // displayFlip calls
   uint64_t presents = 0;      // flips that presented a picture
@@ -25,7 +28,9 @@ struct Options {
 // Before the game starts. False, after a line on standard error, when the recording file
 // can't be created.
 bool configure(const Options& options);
-// After the game has ended: writes out the rest of a recording. Safe to call twice.
-void finish();
+// After the game has ended: writes out the rest of a recording and closes it. False, after one
+// line on standard error naming the file and the reason, when any part of the recording could
+// not be written (a full disk, a device that takes nothing). Safe to call twice.
+bool finish();
 
 }  // namespace sdlbackend

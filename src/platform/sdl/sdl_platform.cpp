@@ -1,6 +1,7 @@
 // The real backend: an SDL2 window showing the 1024 x 768 back buffer, the mouse in relative
 // mode, the keyboard, the millisecond clock. Sound lives in sdl_sound.cpp.
 #include <SDL.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,10 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/data_file.h"
 #include "platform/platform.h"
 #include "platform/sdl/recorder.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/sdl_internal.h"
+#include "window_icon.h"  // made by the asset forge during the build
 
 // Where the installed data lies, seen from the folder of the installed binary.
 #ifndef ZOLBAX_DATA_FROM_BINARY
@@ -23,6 +26,10 @@
 namespace sdlbackend {
 // Whether a window manager runs that can act on a full-screen request (sdl_wm.cpp).
 bool windowManagerRuns(SDL_Window* window);
+// Keeps a wake-up event that SDL sends to a window just closed from ending the program.
+void forgiveLateWakeups();
+// The X connection's file descriptor, -1 when not on X11 (sdl_wm.cpp).
+int windowSystemConnection(SDL_Window* window);
 }  // namespace sdlbackend
 
 namespace {
@@ -36,17 +43,29 @@ struct Backend {
   SDL_Texture* texture = nullptr;
   std::string title;
   bool fullScreen = true;  // covering the screen, or a window the player can size
-  // On a full screen of exactly 1024 x 768 the picture goes 1:1 into the window's own surface
-  // and only the changed rectangle is sent to the screen; otherwise a renderer scales it.
-  bool direct = false;
+  // How the picture reaches the window. Without a graphics card (or on a full screen of exactly
+  // 1024 x 768) the game scales only the changed rectangles itself into the window's own
+  // surface and sends just those; where a real graphics card serves, a renderer scales the
+  // whole picture from a texture that receives only the changed rectangles.
+  bool direct = false;               // the window surface, scaled by the game; else the renderer
   bool presenting = false;           // the game has set its display up (renderer or surface)
   bool created = false;              // the flipping chain exists
   std::vector<uint16_t> backBuffer;  // what the game draws into
-  std::vector<uint16_t> shown;       // the picture last shown, to find what changed
-  std::vector<uint32_t> staging;     // changed rows converted for the texture
+  std::vector<uint32_t> staging;     // changed rectangles converted for the texture
   uint32_t toArgb[65536];            // 5-6-5 pixel to ARGB8888 (texture)
   uint32_t toSurface[65536];         // 5-6-5 pixel to the window surface's format
-  SDL_Surface* surfaceMapped = nullptr;  // the window surface toSurface was made for
+  // The window surface the table and the scale maps below were made for, and its size.
+  SDL_Surface* surfaceMapped = nullptr;
+  SDL_PixelFormatEnum mappedFormat = SDL_PIXELFORMAT_UNKNOWN;
+  int mappedW = 0, mappedH = 0;
+  // Where the picture lies in the window surface (the rest is black bars), and for each of
+  // its columns and rows the back buffer's column and row it shows (nearest neighbour).
+  SDL_Rect picture{0, 0, 0, 0};
+  std::vector<uint16_t> sourceColumn, sourceRow;
+  // The first column (row) of the picture that shows back-buffer column (row) i or one after
+  // it; [firstColumn[x0], firstColumn[x1]) is what shows columns [x0, x1).
+  int32_t firstColumn[kWidth + 1];
+  int32_t firstRow[kHeight + 1];
   bool locked = false;
   bool needPresent = true;           // the window must be painted again even if nothing changed
   bool windowLost = false;           // a new window could not be made: the game must end
@@ -62,6 +81,7 @@ sdlbackend::FlipCounters counters;
 sdlbackend::Options chosen;
 recorder::Recorder* session = nullptr;  // while the session is recorded
 std::FILE* sessionFile = nullptr;
+int sessionWriteError = 0;  // the first error writing the recording, 0 while all went well
 
 Backend& b() {
   if (backend == nullptr) {
@@ -110,6 +130,17 @@ void releaseMouseMode(Backend& s) {
 
 // ---- the window and what shows the picture in it --------------------------------------
 
+// Puts the game's icon on the window (the task bar and the window switcher show it). A window
+// without its icon is still a window to play in: a failure is reported and otherwise ignored.
+void setIcon(SDL_Window* window) {
+  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
+      const_cast<unsigned char*>(kWindowIconRgba), kWindowIconSize, kWindowIconSize, 32,
+      kWindowIconSize * 4, SDL_PIXELFORMAT_RGBA32);
+  if (!check(icon != nullptr, "SDL_CreateRGBSurfaceWithFormatFrom(icon)")) return;
+  SDL_SetWindowIcon(window, icon);
+  SDL_FreeSurface(icon);
+}
+
 // Makes the window: full screen at the size of the desktop it is on, or a 1024 x 768 window
 // in the middle of it. Making the full-screen window as large as the desktop keeps it
 // covering the screen where no window manager acts on the full-screen request.
@@ -135,6 +166,7 @@ bool openWindow(Backend& s, int display) {
   }
   s.window = SDL_CreateWindow(s.title.c_str(), x, y, w, h, flags);
   if (!check(s.window != nullptr, "SDL_CreateWindow")) return false;
+  setIcon(s.window);
   if (!s.fullScreen) SDL_SetWindowMinimumSize(s.window, kWidth / 4, kHeight / 4);
   // The full-screen request is made only to a window manager: without one, nobody answers it
   // and the video layer waits in vain a tenth of a second before the first picture. The
@@ -153,12 +185,50 @@ void showAndFocus(Backend& s) {
   SDL_SetWindowInputFocus(s.window);
 }
 
-bool wantDirect(Backend& s) {
-  if (!s.fullScreen) return false;
-  SDL_DisplayMode desktop;
-  const int index = SDL_GetWindowDisplayIndex(s.window);
-  return index >= 0 && SDL_GetDesktopDisplayMode(index, &desktop) == 0 && desktop.w == kWidth &&
-         desktop.h == kHeight && SDL_GetWindowSurface(s.window) != nullptr;
+// Whether the forced choice of path (ZOLBAX_PRESENT=surface or renderer) or else the machine
+// says: no direct rendering device at all means no graphics card.
+const char* forcedPath() {
+  const char* forced = std::getenv("ZOLBAX_PRESENT");
+  if (forced != nullptr && (std::strcmp(forced, "surface") == 0 || std::strcmp(forced, "renderer") == 0)) {
+    return forced;
+  }
+  return nullptr;
+}
+
+bool renderDeviceExists() {
+#if defined(__linux__)
+  for (int i = 128; i < 136; ++i) {
+    char path[32];
+    std::snprintf(path, sizeof path, "/dev/dri/renderD%d", i);
+    if (access(path, F_OK) == 0) return true;
+  }
+  return false;
+#else
+  return true;
+#endif
+}
+
+// A renderer that draws on the processor (SDL's own, or OpenGL through a software rasterizer)
+// scales the whole picture in every present: far dearer than scaling the changed rectangles.
+bool rendererIsSoftware(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer, &info) != 0) return true;
+  if ((info.flags & SDL_RENDERER_SOFTWARE) != 0 || (info.flags & SDL_RENDERER_ACCELERATED) == 0 ||
+      std::strcmp(info.name, "software") == 0) {
+    return true;
+  }
+  if (std::strncmp(info.name, "opengl", 6) != 0) return false;
+  // The OpenGL renderer's context is current: ask it who draws.
+  using GetString = const unsigned char* (*)(unsigned int);
+  const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  if (getString == nullptr) return false;
+  const unsigned char* name = getString(0x1F01);  // GL_RENDERER
+  if (name == nullptr) return false;
+  const char* text = reinterpret_cast<const char*>(name);
+  for (const char* soft : {"llvmpipe", "softpipe", "swrast", "Software", "SVGA3D"}) {
+    if (std::strstr(text, soft) != nullptr) return true;
+  }
+  return false;
 }
 
 bool createRenderer(Backend& s) {
@@ -169,6 +239,29 @@ bool createRenderer(Backend& s) {
     if (s.renderer != nullptr) return true;
   }
   return check(false, "SDL_CreateRenderer");
+}
+
+// Picks the cheap path for this window: the window surface unless a real graphics card serves
+// a renderer. On the renderer path the renderer is left made.
+bool chooseDirect(Backend& s) {
+  const char* forced = forcedPath();
+  const bool surfaceWorks = SDL_GetWindowSurface(s.window) != nullptr;
+  if (forced != nullptr) {
+    if (std::strcmp(forced, "surface") == 0 && surfaceWorks) return true;
+    if (std::strcmp(forced, "renderer") == 0) return false;
+  }
+  if (!surfaceWorks) return false;
+  if (!renderDeviceExists()) return true;
+  // A full screen of exactly the picture's size needs no scaling at all.
+  int w = 0, h = 0;
+  SDL_GetWindowSize(s.window, &w, &h);
+  if (s.fullScreen && w == kWidth && h == kHeight) return true;
+  if (!createRenderer(s)) return true;
+  if (!rendererIsSoftware(s.renderer)) return false;
+  SDL_DestroyRenderer(s.renderer);
+  s.renderer = nullptr;
+  // The window surface of a window that had an OpenGL renderer is asked for anew.
+  return SDL_GetWindowSurface(s.window) != nullptr;
 }
 
 bool setLogicalSize(Backend& s) {
@@ -191,54 +284,133 @@ void dropPresentation(Backend& s) {
   s.direct = false;
 }
 
-// Writes a rectangle of the shown picture into the window surface.
-void paintSurface(Backend& s, SDL_Surface* surface, const SDL_Rect& r) {
-  if (s.surfaceMapped != surface) {
+// The colour table and the scale maps for a window surface of a new size or format. Runs
+// when the window is made or resized, never per tick.
+void mapSurface(Backend& s, SDL_Surface* surface) {
+  if (s.mappedFormat != surface->format->format) {
     for (uint32_t p = 0; p < 65536; ++p) {
       const uint32_t argb = s.toArgb[p];
       s.toSurface[p] = SDL_MapRGB(surface->format, (argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF);
     }
-    s.surfaceMapped = surface;
+    s.mappedFormat = static_cast<SDL_PixelFormatEnum>(surface->format->format);
   }
-  if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
-  const int bytes = surface->format->BytesPerPixel;
-  for (int y = r.y; y < r.y + r.h; ++y) {
-    const uint16_t* src = &s.shown[static_cast<size_t>(y) * kWidth];
-    uint8_t* row = static_cast<uint8_t*>(surface->pixels) + static_cast<size_t>(y) * surface->pitch;
-    if (bytes == 4) {
-      uint32_t* dst = reinterpret_cast<uint32_t*>(row);
-      for (int x = r.x; x < r.x + r.w; ++x) dst[x] = s.toSurface[src[x]];
-    } else if (bytes == 2) {
-      uint16_t* dst = reinterpret_cast<uint16_t*>(row);
-      for (int x = r.x; x < r.x + r.w; ++x) dst[x] = static_cast<uint16_t>(s.toSurface[src[x]]);
-    }
+  // The largest picture of the 4:3 shape that fits, in the middle.
+  const int64_t w = surface->w, h = surface->h;
+  int64_t pw = w, ph = w * kHeight / kWidth;
+  if (ph > h) {
+    ph = h;
+    pw = h * kWidth / kHeight;
   }
-  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  if (pw < 1) pw = 1;
+  if (ph < 1) ph = 1;
+  s.picture = SDL_Rect{static_cast<int>((w - pw) / 2), static_cast<int>((h - ph) / 2),
+                       static_cast<int>(pw), static_cast<int>(ph)};
+  // Each picture pixel shows the back-buffer pixel under its centre.
+  s.sourceColumn.resize(static_cast<size_t>(pw));
+  for (int64_t x = 0; x < pw; ++x) s.sourceColumn[x] = static_cast<uint16_t>((2 * x + 1) * kWidth / (2 * pw));
+  s.sourceRow.resize(static_cast<size_t>(ph));
+  for (int64_t y = 0; y < ph; ++y) s.sourceRow[y] = static_cast<uint16_t>((2 * y + 1) * kHeight / (2 * ph));
+  int32_t x = 0;
+  for (int i = 0; i <= kWidth; ++i) {
+    while (x < pw && s.sourceColumn[x] < i) ++x;
+    s.firstColumn[i] = x;
+  }
+  int32_t y = 0;
+  for (int i = 0; i <= kHeight; ++i) {
+    while (y < ph && s.sourceRow[y] < i) ++y;
+    s.firstRow[i] = y;
+  }
+  s.surfaceMapped = surface;
+  s.mappedW = surface->w;
+  s.mappedH = surface->h;
 }
 
-// Sends the rectangle `changed` of the shown picture to the screen (all of it when the window
-// must be painted again).
-bool present(Backend& s, SDL_Rect changed) {
+// The part of the window surface that shows back-buffer rectangle `r` (possibly empty).
+SDL_Rect onSurface(const Backend& s, const platform::Rect& r) {
+  const int x0 = s.firstColumn[r.x], x1 = s.firstColumn[r.x + r.w];
+  const int y0 = s.firstRow[r.y], y1 = s.firstRow[r.y + r.h];
+  return SDL_Rect{s.picture.x + x0, s.picture.y + y0, x1 - x0, y1 - y0};
+}
+
+// Scales the window-surface rectangle `d` (inside the picture) from the back buffer.
+template <typename Out>
+void scaleInto(Backend& s, SDL_Surface* surface, const SDL_Rect& d) {
+  const int x0 = d.x - s.picture.x;
+  const uint16_t* columns = s.sourceColumn.data() + x0;
+  int lastSource = -1;
+  Out* lastRow = nullptr;
+  for (int y = d.y; y < d.y + d.h; ++y) {
+    Out* dst = reinterpret_cast<Out*>(static_cast<uint8_t*>(surface->pixels) +
+                                      static_cast<size_t>(y) * surface->pitch) + d.x;
+    const int source = s.sourceRow[y - s.picture.y];
+    if (source == lastSource) {
+      // Rows that show the same back-buffer row are copies of the first.
+      std::memcpy(dst, lastRow, static_cast<size_t>(d.w) * sizeof(Out));
+      continue;
+    }
+    const uint16_t* src = &s.backBuffer[static_cast<size_t>(source) * kWidth];
+    for (int i = 0; i < d.w; ++i) dst[i] = static_cast<Out>(s.toSurface[src[columns[i]]]);
+    lastSource = source;
+    lastRow = dst;
+  }
+}
+
+void paintSurface(Backend& s, SDL_Surface* surface, const SDL_Rect& d) {
+  if (d.w <= 0 || d.h <= 0) return;
+  const int bytes = surface->format->BytesPerPixel;
+  if (bytes == 4) scaleInto<uint32_t>(s, surface, d);
+  else if (bytes == 2) scaleInto<uint16_t>(s, surface, d);
+}
+
+// Sends the `count` changed rectangles of the back buffer to the screen (the whole window when
+// it must be painted again).
+bool present(Backend& s, const platform::Rect* changed, int count) {
   if (s.direct) {
     SDL_Surface* surface = SDL_GetWindowSurface(s.window);
-    if (surface == nullptr || surface->w < kWidth || surface->h < kHeight) return false;
-    // A new or exposed surface gets the whole picture; otherwise only what changed.
-    if (s.needPresent || surface != s.surfaceMapped) changed = SDL_Rect{0, 0, kWidth, kHeight};
+    if (surface == nullptr) return false;
+    const bool whole = s.needPresent || surface != s.surfaceMapped || surface->w != s.mappedW ||
+                       surface->h != s.mappedH;
     s.needPresent = false;
-    if (changed.w == 0) return true;
-    paintSurface(s, surface, changed);
+    if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+    if (whole) {
+      mapSurface(s, surface);
+      SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+      paintSurface(s, surface, s.picture);
+    }
+    SDL_Rect sent[sdlbackend::kMaxChanged];
+    int n = 0;
+    if (!whole) {
+      for (int i = 0; i < count; ++i) {
+        const SDL_Rect d = onSurface(s, changed[i]);
+        if (d.w <= 0 || d.h <= 0) continue;
+        paintSurface(s, surface, d);
+        if (n < sdlbackend::kMaxChanged) {
+          sent[n++] = d;
+        } else {
+          SDL_UnionRect(&sent[n - 1], &d, &sent[n - 1]);
+        }
+      }
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    if (whole) {
+      ++counters.presents;
+      return check(SDL_UpdateWindowSurface(s.window) == 0, "SDL_UpdateWindowSurface");
+    }
+    if (n == 0) return true;
     ++counters.presents;
-    return check(SDL_UpdateWindowSurfaceRects(s.window, &changed, 1) == 0, "SDL_UpdateWindowSurfaceRects");
+    return check(SDL_UpdateWindowSurfaceRects(s.window, sent, n) == 0, "SDL_UpdateWindowSurfaceRects");
   }
   if (s.renderer == nullptr || s.texture == nullptr) return false;
-  if (changed.w > 0) {
-    for (int y = changed.y; y < changed.y + changed.h; ++y) {
-      const uint16_t* src = &s.shown[static_cast<size_t>(y) * kWidth];
+  for (int i = 0; i < count; ++i) {
+    const platform::Rect& r = changed[i];
+    for (int y = r.y; y < r.y + r.h; ++y) {
+      const uint16_t* src = &s.backBuffer[static_cast<size_t>(y) * kWidth];
       uint32_t* dst = &s.staging[static_cast<size_t>(y) * kWidth];
-      for (int x = changed.x; x < changed.x + changed.w; ++x) dst[x] = s.toArgb[src[x]];
+      for (int x = r.x; x < r.x + r.w; ++x) dst[x] = s.toArgb[src[x]];
     }
-    const uint32_t* first = &s.staging[static_cast<size_t>(changed.y) * kWidth + changed.x];
-    check(SDL_UpdateTexture(s.texture, &changed, first, kWidth * 4) == 0, "SDL_UpdateTexture");
+    const SDL_Rect area{r.x, r.y, r.w, r.h};
+    const uint32_t* first = &s.staging[static_cast<size_t>(r.y) * kWidth + r.x];
+    check(SDL_UpdateTexture(s.texture, &area, first, kWidth * 4) == 0, "SDL_UpdateTexture");
     s.needPresent = true;
   }
   if (!s.needPresent) return true;
@@ -254,13 +426,16 @@ bool present(Backend& s, SDL_Rect changed) {
 // Sets up what shows the picture in a new window, as the game's display set-up did for the
 // first one, and shows the picture last shown.
 bool rebuildPresentation(Backend& s) {
-  s.direct = wantDirect(s);
+  s.direct = chooseDirect(s);
   if (!s.direct) {
-    if (!createRenderer(s) || !setLogicalSize(s) || !createTexture(s)) return false;
-    if (s.staging.size() != s.shown.size()) s.staging.assign(s.shown.size(), 0);
+    if ((s.renderer == nullptr && !createRenderer(s)) || !setLogicalSize(s) || !createTexture(s)) return false;
+    if (s.staging.size() != s.backBuffer.size()) s.staging.assign(s.backBuffer.size(), 0);
   }
   s.needPresent = true;
-  if (s.created) return present(s, SDL_Rect{0, 0, kWidth, kHeight});
+  // The back buffer holds the picture of the last flip: the game draws only between a lock
+  // and the flip that follows it.
+  const platform::Rect whole{0, 0, kWidth, kHeight};
+  if (s.created) return present(s, &whole, 1);
   return true;
 }
 
@@ -375,6 +550,7 @@ bool createWindow(const char*, const char* title) {
     return setupStep(false, "window");
   }
   std::atexit(SDL_Quit);
+  sdlbackend::forgiveLateWakeups();
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   // At 1:1 the window's own surface goes straight to the X server (shared memory); SDL
@@ -422,7 +598,21 @@ void waitForEvent(uint32_t ms) {
   // A recorded session's clock stands still during a pass: wait for the same moment in real time.
   if (session != nullptr) ms = session->realWait(ms, SDL_GetTicks());
   if (ms == 0) return;
-  SDL_WaitEventTimeout(nullptr, static_cast<int>(ms));
+  Backend& s = b();
+  const int connection = s.window != nullptr ? sdlbackend::windowSystemConnection(s.window) : -1;
+  if (connection < 0) {
+    SDL_WaitEventTimeout(nullptr, static_cast<int>(ms));
+    return;
+  }
+  // On X11 the wait is on the server connection itself, not SDL_WaitEventTimeout: while SDL
+  // waits, every event it queues (the Escape that ends the game among them) makes it send a
+  // wake-up message to the window over a second connection, and the server may carry that
+  // out only after the window, closed at once on the first connection, is gone: Xlib then
+  // ends the process with a BadWindow error. Here nothing is ever sent to the window.
+  SDL_PumpEvents();  // reads what the server sent so far; leaves nothing in Xlib's own queue
+  if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return;
+  pollfd wait{connection, POLLIN, 0};
+  ::poll(&wait, 1, static_cast<int>(ms));
 }
 
 uint32_t clockMs() {
@@ -435,9 +625,9 @@ uint32_t clockMs() {
 bool displayCreate() {
   Backend& s = b();
   if (s.window == nullptr) return setupStep(false, "display-create");
-  s.direct = wantDirect(s);
+  s.direct = chooseDirect(s);
   s.presenting = true;
-  if (s.direct) return true;
+  if (s.direct || s.renderer != nullptr) return true;
   return setupStep(createRenderer(s), "display-create");
 }
 
@@ -466,8 +656,8 @@ bool displayCreatePrimary() {
     s.staging.assign(static_cast<size_t>(kWidth) * kHeight, 0);
   }
   s.backBuffer.assign(static_cast<size_t>(kWidth) * kHeight, 0);
-  s.shown.assign(static_cast<size_t>(kWidth) * kHeight, 0);
   buildColourTable(s);
+  s.mappedFormat = SDL_PIXELFORMAT_UNKNOWN;
   s.created = true;
   s.needPresent = true;
   return true;
@@ -496,39 +686,13 @@ bool displayUnlock() {
   return true;
 }
 
-namespace {
-
-// The rectangle of the back buffer that differs from what was last shown; `shown` is brought
-// up to date. Empty (w == 0) when nothing changed.
-SDL_Rect takeChanges(Backend& s) {
-  int top = -1, bottom = -1, left = kWidth, right = -1;
-  for (int y = 0; y < kHeight; ++y) {
-    uint16_t* now = &s.backBuffer[static_cast<size_t>(y) * kWidth];
-    uint16_t* was = &s.shown[static_cast<size_t>(y) * kWidth];
-    if (std::memcmp(now, was, kWidth * 2) == 0) continue;
-    if (top < 0) top = y;
-    bottom = y;
-    int l = 0, r = kWidth - 1;
-    while (now[l] == was[l]) ++l;
-    while (now[r] == was[r]) --r;
-    if (l < left) left = l;
-    if (r > right) right = r;
-    std::memcpy(was + l, now + l, static_cast<size_t>(r - l + 1) * 2);
-  }
-  if (top < 0) return SDL_Rect{0, 0, 0, 0};
-  return SDL_Rect{left, top, right - left + 1, bottom - top + 1};
-}
-
-}  // namespace
-
-bool displayFlip() {
+bool displayFlip(const Rect* changed, int count) {
   Backend& s = b();
   if (!s.created || s.locked) return false;
   ++counters.flips;
-  const SDL_Rect changed = takeChanges(s);
-  if (changed.w > 0) counters.rowsUploaded += static_cast<uint64_t>(changed.h);
+  for (int i = 0; i < count; ++i) counters.rowsUploaded += static_cast<uint64_t>(changed[i].h);
   if (s.window == nullptr) return false;
-  return present(s, changed);
+  return present(s, changed, count);
 }
 
 void displayReleasePrimary() {
@@ -658,7 +822,7 @@ void messageBox(const char* text, const char* caption) {
   SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text, b().window);
 }
 [[noreturn]] void exitProcess(int status) {
-  sdlbackend::finish();
+  if (!sdlbackend::finish() && status == 0) status = 1;
   std::fflush(stdout);
   std::exit(status);
 }
@@ -675,7 +839,7 @@ bool changeDirectory(const char* path) {
   }
   return false;
 }
-std::FILE* openFile(const char* name) { return std::fopen(name, "rb"); }
+DataFile openDataFile(const char* name, uint64_t maxBytes) { return openDataFileAt(name, maxBytes); }
 
 }  // namespace platform
 
@@ -698,14 +862,18 @@ bool sdlbackend::configure(const Options& options) {
   return true;
 }
 
-void sdlbackend::finish() {
-  if (session == nullptr) return;
+bool sdlbackend::finish() {
+  if (session == nullptr) return true;
   session->finish(SDL_GetTicks());
   writeRecording();
-  std::fclose(sessionFile);
+  if (std::fclose(sessionFile) != 0 && sessionWriteError == 0) sessionWriteError = errno;
   sessionFile = nullptr;
   delete session;
   session = nullptr;
+  if (sessionWriteError == 0) return true;
+  std::fprintf(stderr, "zolbax: the recording %s could not be written: %s\n", chosen.recordPath,
+               std::strerror(sessionWriteError));
+  return false;
 }
 
 const sdlbackend::Options& sdlbackend::options() { return chosen; }
@@ -714,7 +882,11 @@ recorder::Recorder* sdlbackend::recording() { return session; }
 void sdlbackend::writeRecording() {
   if (session == nullptr || sessionFile == nullptr) return;
   const std::string text = session->take();
-  if (text.empty()) return;
-  std::fwrite(text.data(), 1, text.size(), sessionFile);
-  std::fflush(sessionFile);
+  // After a failed write the rest is dropped: a recording with a gap would replay wrongly.
+  if (text.empty() || sessionWriteError != 0) return;
+  errno = 0;
+  if (std::fwrite(text.data(), 1, text.size(), sessionFile) != text.size() ||
+      std::fflush(sessionFile) != 0) {
+    sessionWriteError = errno != 0 ? errno : EIO;
+  }
 }

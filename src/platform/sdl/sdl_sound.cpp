@@ -10,9 +10,13 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
-#include <cstdio>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdio>
+
+#include "platform/data_file.h"
 #include "platform/platform.h"
 #include "platform/sound_files.h"
 #include "platform/sdl/sdl_internal.h"
@@ -40,6 +44,7 @@ struct Mixer {
   int channels = 0;
   int nextChannel = 0;  // silent: the channel the next sample "plays" on
   int lastError = kErrNone;
+  char detail[192] = "";  // what was wrong with the last file refused, else ""
   Mix_Music* songs[kMaxSongs] = {};    // handle h is songs[h - 1]
   Mix_Chunk* samples[kMaxSamples] = {};  // handle h is samples[h - 1]
   bool silentSongs[kMaxSongs] = {};    // silent: handle h is taken
@@ -51,24 +56,35 @@ void report(const char* what) {
   std::fprintf(stderr, "zolbax: %s failed: %s\n", what, SDL_GetError());
 }
 
-bool fileExists(const char* name) {
-  struct stat st;
-  return stat(name, &st) == 0 && S_ISREG(st.st_mode);
-}
-
-// Why a file did not load: missing, or present but not something the mixer reads.
-int loadError(const char* fileName) {
-  if (!fileExists(fileName)) return kErrFileNotFound;
-  std::FILE* f = std::fopen(fileName, "rb");
-  if (f == nullptr) return kErrLoading;
-  std::fclose(f);
-  return kErrFileFormat;
+void setDetail(const char* detail) {
+  std::snprintf(mixer.detail, sizeof mixer.detail, "%s", detail);
 }
 
 // Silent: a file loads when it is there and looks like what the mixer would take.
 int silentLoadError(const char* fileName, bool module) {
-  const int fault = platform::checkSoundFile(fileName, module);
-  return fault == platform::kSoundFileNotFound && fileExists(fileName) ? kErrLoading : fault;
+  const char* detail = "";
+  const int fault = platform::checkSoundFile(fileName, module, &detail);
+  setDetail(detail);
+  return fault;
+}
+
+// Opens a sound file for the mixer's loader, which then reads it from the open file: only a
+// regular file no larger than a sound file can be ever reaches it. Null (with the error code
+// and detail set) when the file is refused.
+SDL_RWops* openForMixer(const char* fileName) {
+  const platform::DataFile file = platform::openDataFileAt(fileName, platform::kSoundFileMaxBytes);
+  if (file.fault != platform::FileFault::None) {
+    const char* detail = "";
+    mixer.lastError = platform::soundFileRefusal(file, &detail);
+    setDetail(detail);
+    return nullptr;
+  }
+  SDL_RWops* rw = SDL_RWFromFP(file.file, SDL_TRUE);
+  if (rw == nullptr) {
+    std::fclose(file.file);
+    mixer.lastError = kErrLoading;
+  }
+  return rw;
 }
 
 void goSilent(const char* reason) {
@@ -80,6 +96,31 @@ void goSilent(const char* reason) {
 }
 
 bool started() { return mixer.open || mixer.silent; }
+
+// While SDL looks for a sound device, the sound server's and the driver's libraries write their
+// own complaints to standard error (a line for every device they try). The player is told once,
+// by the game, what happened; for that while, standard error goes nowhere.
+class QuietStderr {
+ public:
+  QuietStderr() {
+    std::fflush(stderr);
+    saved_ = dup(STDERR_FILENO);
+    const int nowhere = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved_ >= 0 && nowhere >= 0) dup2(nowhere, STDERR_FILENO);
+    if (nowhere >= 0) close(nowhere);
+  }
+  ~QuietStderr() {
+    std::fflush(stderr);
+    if (saved_ < 0) return;
+    dup2(saved_, STDERR_FILENO);
+    close(saved_);
+  }
+  QuietStderr(const QuietStderr&) = delete;
+  QuietStderr& operator=(const QuietStderr&) = delete;
+
+ private:
+  int saved_ = -1;
+};
 
 Mix_Music* song(platform::SongHandle h) {
   return h >= 1 && h <= kMaxSongs ? mixer.songs[h - 1] : nullptr;
@@ -131,7 +172,12 @@ bool startMixer(int mixRate, int channels) {
     return true;
   }
   if (!mixer.audioSubsystem) {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    bool ok;
+    {
+      const QuietStderr quiet;
+      ok = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    }
+    if (!ok) {
       goSilent(SDL_GetError());
       return true;
     }
@@ -140,7 +186,12 @@ bool startMixer(int mixRate, int channels) {
   // The module decoder is loaded here so that a missing one shows at start-up; without it
   // the music simply fails to load later.
   if ((Mix_Init(MIX_INIT_MOD) & MIX_INIT_MOD) == 0) report("Mix_Init(MOD)");
-  if (Mix_OpenAudio(mixRate, AUDIO_S16SYS, 2, kChunkFrames) != 0) {
+  bool opened;
+  {
+    const QuietStderr quiet;
+    opened = Mix_OpenAudio(mixRate, AUDIO_S16SYS, 2, kChunkFrames) == 0;
+  }
+  if (!opened) {
     goSilent(SDL_GetError());
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -163,6 +214,7 @@ bool soundInit(int mixRate, int channels, int /*flags*/) {
 }
 
 int soundGetError() { return mixer.lastError; }
+const char* soundErrorDetail() { return mixer.detail; }
 
 SongHandle musicLoad(const char* fileName) {
   if (!started()) {
@@ -182,10 +234,13 @@ SongHandle musicLoad(const char* fileName) {
   }
   for (int i = 0; i < kMaxSongs; ++i) {
     if (mixer.songs[i] != nullptr) continue;
-    Mix_Music* music = Mix_LoadMUS(fileName);
+    setDetail("");
+    SDL_RWops* rw = openForMixer(fileName);
+    if (rw == nullptr) return 0;
+    Mix_Music* music = Mix_LoadMUS_RW(rw, SDL_TRUE);  // closes the file when done or failed
     if (music == nullptr) {
       // Not reported here: the game warns once, naming the file and the reason.
-      mixer.lastError = loadError(fileName);
+      mixer.lastError = kErrFileFormat;
       return 0;
     }
     mixer.songs[i] = music;
@@ -215,9 +270,12 @@ SampleHandle sampleLoad(int index, const char* fileName, int /*mode*/) {
     mixer.silentSamples[slot] = true;
     return slot + 1;
   }
-  Mix_Chunk* chunk = Mix_LoadWAV(fileName);
+  setDetail("");
+  SDL_RWops* rw = openForMixer(fileName);
+  if (rw == nullptr) return 0;
+  Mix_Chunk* chunk = Mix_LoadWAV_RW(rw, 1);  // closes the file when done or failed
   if (chunk == nullptr) {
-    mixer.lastError = loadError(fileName);
+    mixer.lastError = kErrFileFormat;
     return 0;
   }
   if (mixer.samples[slot] != nullptr) {
