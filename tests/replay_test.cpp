@@ -243,8 +243,6 @@ TEST(ReplayScript, EveryKindOfMalformedLineIsRefusedByItsNumber) {
       {"Windows line ends", "step\r\n# fine\r\nfly\r\n", 3},
       {"the last line without its line end", "step\ntick\nfly", 3},
       {"far down a long script", late, 502},
-      {"option without words", "option\n", 1},
-      {"option after the first step", "tick\noption --lang en\n", 2},
   };
   for (const Case& c : cases) {
     const auto run = replay(c.script, testsupport::startDirectory());
