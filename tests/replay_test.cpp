@@ -214,8 +214,6 @@ TEST(ReplayScript, EveryKindOfMalformedLineIsRefusedByItsNumber) {
       {"bad layout", "layout 444\n", 1},
       {"button without state", "left\n", 1},
       {"sound version not a number", "sound-version three\n", 1},
-      {"option without words", "option\n", 1},
-      {"option after the first step", "tick\noption --lang en\n", 2},
       {"too many numbers", "mouse 1 2 3\n", 1},
       {"an argument to a bare command", "step\ntick 5\n", 2},
       {"a number with letters after it", "ticks 5x\n", 1},
@@ -243,6 +241,8 @@ TEST(ReplayScript, EveryKindOfMalformedLineIsRefusedByItsNumber) {
       {"Windows line ends", "step\r\n# fine\r\nfly\r\n", 3},
       {"the last line without its line end", "step\ntick\nfly", 3},
       {"far down a long script", late, 502},
+      {"option without words", "option\n", 1},
+      {"option after the first step", "tick\noption --lang en\n", 2},
   };
   for (const Case& c : cases) {
     const auto run = replay(c.script, testsupport::startDirectory());
