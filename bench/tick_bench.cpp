@@ -12,12 +12,14 @@
 #include <cstring>
 #include <filesystem>
 #include <random>
+#include <thread>
 #include <vector>
 
 #include "app/app.h"
 #include "app/frame.h"
 #include "game/board.h"
 #include "game/effects.h"
+#include "game/levels.h"
 #include "io/mouse.h"
 #include "platform/headless/headless.h"
 #include "ui/drawing.h"
@@ -220,6 +222,35 @@ void BM_ComputerMove(benchmark::State& state) {
   });
 }
 BENCHMARK(BM_ComputerMove)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// Ticks while the top level thinks on its worker about the crowded 10 x 10 position, paced as
+// the game paces them (26 ms apart): every tick of the wait, the one that commits the move, and
+// the tick that could be the one and waits for the worker to pass its share of nodes.
+void BM_TickWhileThinking(benchmark::State& state) {
+  useThinkingThread(true);
+  startProgram();
+  levels.level = rules::kMaxLevel;
+  const std::vector<int> owners = crowdedPosition();
+  int searches = 0;
+  runTicks(state, [&owners, &searches] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(26));
+    if (levels.thinking != ThinkFor::Nothing) return;
+    ++searches;
+    emptyRunningBoard(1);
+    for (int c = 0; c < 10; ++c) {
+      for (int r = 0; r < 10; ++r) {
+        if (owners[c * 10 + r] != 0) place(c, r, owners[c * 10 + r]);
+      }
+    }
+    game.currentPlayer = 2;
+    game.movesPlayed = searches;  // another seed each time
+    effects.jumpInFlight = 0;
+    mouse.leftHeld = false;
+  });
+  state.counters["searches"] = searches;
+  useThinkingThread(false);
+}
+BENCHMARK(BM_TickWhileThinking)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(400);
 
 void BM_IdleTick(benchmark::State& state) {
   startProgram();

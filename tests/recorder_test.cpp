@@ -202,4 +202,24 @@ TEST(Recorder, OptionsAreSetUpBeforeTheFirstStep) {
   EXPECT_TRUE(has(run.lines[0], R"("language":"en")")) << run.lines[0];
 }
 
+// Keys other than Escape come back as `key` lines in their pass, Alt with them; the replay
+// delivers them in the same pass: here 3 chooses the level, and the unused ones do nothing.
+TEST(Recorder, KeysReplayInTheirPass) {
+  Recorder r;
+  startUp(r);
+  tickPass(r, 5000, [&] { readOk(r, 0, 0); });
+  r.eventPolled(5026);
+  r.gameEvent(false, '3', false);
+  r.gameEvent(false, 'X', true);
+  r.gameEvent(false, platform::kKeyBackspace, false);
+  r.gameEvent(false, platform::kKeyF1, false);
+  tickPass(r, 5026, [&] { readOk(r, 0, 0); });
+  r.finish(5052);
+  const std::string script = r.take();
+  EXPECT_TRUE(has(script, "key 3\nkey alt+x\nkey backspace\nkey f1\n")) << script;
+  const testsupport::ReplayRun run = testsupport::replay(script + "dump\n");
+  ASSERT_EQ(run.lines.size(), 2u) << run.err << script;
+  EXPECT_TRUE(has(run.lines[0], R"("level":3)")) << run.lines[0];
+}
+
 }  // namespace

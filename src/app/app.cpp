@@ -4,6 +4,7 @@
 #include "game/board.h"
 #include "game/computer.h"
 #include "game/effects.h"
+#include "game/levels.h"
 #include "gfx/cursor.h"
 #include "gfx/display.h"
 #include "gfx/language.h"
@@ -31,6 +32,7 @@ void resetProgramState() {
   resetMouse();
   resetSound();
   resetLanguage();
+  resetLevels();
 }
 
 // ---- message queue ----------------------------------------------------------------
@@ -50,7 +52,7 @@ bool peekMessage(Message& out) {
   platform::Event event;
   while (platform::pollEvent(event)) {
     if (event.kind == platform::EventKind::KeyDown) {
-      postMessage(kMsgKeyDown, static_cast<uintptr_t>(event.key), 0);
+      postMessage(kMsgKeyDown, static_cast<uintptr_t>(event.key), event.alt ? 1 : 0);
     } else if (event.kind == platform::EventKind::CloseRequest) {
       postMessage(kMsgClose, 0, 0);
     }
@@ -90,6 +92,9 @@ intptr_t windowProcedure(const Message& msg) {
     postQuitMessage(0);
   } else if (msg.message == kMsgKeyDown && msg.wParam == platform::kKeyEscape) {
     postMessage(kMsgClose, 0, 0);
+  } else if (msg.message == kMsgKeyDown && app.keyCount < kKeyQueueSize) {
+    // The game's other keys draw, so they wait for the tick's lock of the screen.
+    app.keys[app.keyCount++] = GameKey{static_cast<int>(msg.wParam), msg.lParam != 0};
   }
   return defWindowProcedure(msg);
 }
@@ -129,6 +134,7 @@ bool initApp() {
   openMouse();
   acquireMouse();
   startSound();
+  prepareThinking();
   return true;
 }
 
@@ -156,6 +162,7 @@ uint32_t msUntilNextTick() {
 }
 
 void shutdownApp() {
+  stopThinking();
   closeMouse();
   stopSound();
 }

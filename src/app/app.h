@@ -19,6 +19,13 @@ struct Message {
 };
 
 constexpr int kQueueSize = 64;
+constexpr int kKeyQueueSize = 16;
+
+// A key for the game, kept until the next tick acts on it.
+struct GameKey {
+  int key = 0;
+  bool alt = false;
+};
 
 struct AppState {
   bool mainWindow = false;  // the window exists
@@ -29,6 +36,9 @@ struct AppState {
   int queueHead = 0, queueCount = 0;
   bool quitPosted = false;
   int quitCode = 0;
+  // Keys other than Escape, in order, for the next tick (a full queue drops a key).
+  GameKey keys[kKeyQueueSize];
+  int keyCount = 0;
 };
 extern AppState app;
 

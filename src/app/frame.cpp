@@ -1,8 +1,11 @@
 #include "app/frame.h"
 
+#include "app/app.h"
+
 #include "game/board.h"
 #include "game/computer.h"
 #include "game/effects.h"
+#include "game/levels.h"
 #include "game/moves.h"
 #include "gfx/blit.h"
 #include "gfx/cursor.h"
@@ -17,6 +20,30 @@ FrameState frame;
 
 void resetFrame() { frame = FrameState{}; }
 
+namespace {
+
+// The keys of the game beyond Escape: 1 to the top level choose the level between games,
+// H asks for a hint, Backspace takes a move back. Any other key does nothing.
+void actOnKeys() {
+  for (int i = 0; i < app.keyCount; ++i) {
+    const GameKey& k = app.keys[i];
+    if (k.alt) continue;
+    if (k.key >= '1' && k.key <= '9') {
+      if (chooseLevel(k.key - '0')) {
+        eraseCursor();
+        drawLevelChange(game.opponentMode);
+        captureUnderCursor();
+      }
+    } else if (k.key == 'H') {
+      askHint();
+    } else if (k.key == platform::kKeyBackspace) {
+      takeBack();
+    }
+  }
+  app.keyCount = 0;
+}
+
+}  // namespace
 
 void frameStep() {
   const uint32_t elapsed = platform::clockMs() - frame.lastTickTime;
@@ -33,6 +60,8 @@ void frameStep() {
         drawFullScreen();
         captureUnderCursor();
       }
+      thinkTick();
+      actOnKeys();
       if (scrollElapsed > kScrollMs) {
         scrollerTick();
         frame.lastScrollTime = platform::clockMs();
@@ -53,9 +82,10 @@ void frameStep() {
           } else {
             checkEndOfGame();
           }
+          hintTick();
           if (!game.gameOver && !effects.flipsActive && !anyGrowActive() &&
               game.currentPlayer == 2 && game.opponentMode == 1) {
-            computerMove();
+            computerTurn();
           }
         }
         if (game.gameOver) growTick();

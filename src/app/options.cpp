@@ -1,7 +1,11 @@
 #include "app/options.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+
+#include "game/levels.h"
+#include "rules/engine.h"
 
 #ifndef ZOLBAX_VERSION
 #define ZOLBAX_VERSION "1.0.0"
@@ -18,6 +22,10 @@ const char* const kUsage =
     "  --lang LANG      the language of every word on the screen: de (German) or\n"
     "                   en (English); without it the locale decides (LANGUAGE,\n"
     "                   LC_ALL, LC_MESSAGES, LANG), and German where none is set\n"
+    "  --level N        the computer's level: 1 (the default) to 4; 2 and up think\n"
+    "                   further ahead, 4 is the strongest\n"
+    "  --seed S         the seed with which the strong levels vary their play\n"
+    "                   (0 to 18446744073709551615); drawn at start-up without it\n"
     "  --record FILE    write the whole session to FILE as a zolbax-replay script\n"
     "  --help           show this help and end\n"
     "  --version        show the version and end\n"
@@ -25,11 +33,19 @@ const char* const kUsage =
     "While playing:\n"
     "  Escape           end the game at once\n"
     "  Right arrow      hold it down to pause everything until it is released\n"
+    "  1 to 4           choose the computer's level while no game runs; a level\n"
+    "                   other than 1 shows beside the computer's face\n"
+    "  H                a hint: the strongest level's move for the player to move\n"
+    "                   is selected on the board (click its target to play it)\n"
+    "  Backspace        take back the last move (against the computer, its reply\n"
+    "                   and your move before it)\n"
     "  Alt+Enter        switch between a window and full screen\n"
     "\n"
     "The pictures, music and samples are read from data/ in the current directory,\n"
     "or else from where the game is installed. Without a sound device the game\n"
     "plays silently.\n";
+
+static_assert(rules::kMaxLevel == 4, "the usage text names the levels 1 to 4");
 
 const char* const kVersionLine = "zolbax " ZOLBAX_VERSION "\n";
 
@@ -43,6 +59,19 @@ bool readLanguage(const std::string& code, Language& out) {
   } else {
     return false;
   }
+  return true;
+}
+
+bool readSeed(const std::string& text, uint64_t& out) {
+  if (text.empty() || text.size() > 20) return false;
+  uint64_t v = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    const uint64_t digit = static_cast<uint64_t>(c - '0');
+    if (v > (UINT64_MAX - digit) / 10) return false;
+    v = v * 10 + digit;
+  }
+  out = v;
   return true;
 }
 
@@ -90,6 +119,25 @@ OptionsVerdict parseOptions(const std::vector<std::string>& args, GameOptions& o
       }
       options.languageGiven = true;
       options.recorded.push_back("--lang " + code);
+    } else if (arg == "--level" || startsWith(arg, "--level=")) {
+      std::string text;
+      if (!value("--level", text) || text.size() != 1 || text[0] < '1' ||
+          text[0] > '0' + rules::kMaxLevel) {
+        problem = "zolbax: --level takes 1 to " + std::to_string(rules::kMaxLevel);
+        if (!text.empty()) problem += ", not '" + text + "'";
+        return OptionsVerdict::Refused;
+      }
+      options.level = text[0] - '0';
+      options.recorded.push_back("--level " + text);
+    } else if (arg == "--seed" || startsWith(arg, "--seed=")) {
+      std::string text;
+      if (!value("--seed", text) || !readSeed(text, options.seed)) {
+        problem = "zolbax: --seed takes a number from 0 to 18446744073709551615";
+        if (!text.empty()) problem += ", not '" + text + "'";
+        return OptionsVerdict::Refused;
+      }
+      options.seedGiven = true;
+      options.recorded.push_back("--seed " + std::to_string(options.seed));
     } else {
       problem = "zolbax: unknown option '" + arg + "'";
       return OptionsVerdict::Refused;
@@ -126,4 +174,8 @@ void settleLanguage(GameOptions& options, const LocaleVariables& locale) {
   }
 }
 
-void applyOptions(const GameOptions& options) { words.language = options.language; }
+void applyOptions(const GameOptions& options) {
+  words.language = options.language;
+  levels.level = options.level;
+  levels.seed = options.seed;
+}

@@ -2,9 +2,11 @@
 // `option` lines, so a recorded session starts the game exactly as it was started.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "game/levels.h"
 #include "gfx/language.h"
 
 struct GameOptions {
@@ -13,6 +15,9 @@ struct GameOptions {
   std::string recordPath;      // write the session there as a replay script ("" for none)
   bool languageGiven = false;  // --lang was given; otherwise the locale decides
   Language language = Language::German;
+  int level = 1;              // the computer's level, 1 (the original computer) to kMaxLevel
+  bool seedGiven = false;     // --seed was given; otherwise the game draws one at start-up
+  uint64_t seed = kDefaultSeed;  // the strong levels' seed
   // Every option that changes what the game does, with its value, as a recording repeats
   // it: "--window", "--lang en". --record itself is left out.
   std::vector<std::string> recorded;

@@ -1,11 +1,13 @@
 // The game on the real platform: the command line, then the game itself.
 #include <cstdio>
 #include <cstdlib>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "app/app.h"
 #include "app/options.h"
+#include "game/levels.h"
 #include "platform/sdl/sdl_backend.h"
 
 int main(int argc, char** argv) {
@@ -27,7 +29,15 @@ int main(int argc, char** argv) {
   }
   settleLanguage(options, LocaleVariables{std::getenv("LANGUAGE"), std::getenv("LC_ALL"),
                                           std::getenv("LC_MESSAGES"), std::getenv("LANG")});
+  if (!options.seedGiven) {
+    // The strong levels vary their play from session to session; a recording keeps the seed.
+    std::random_device device;
+    options.seed = (static_cast<uint64_t>(device()) << 32) ^ device();
+    options.seedGiven = true;
+    options.recorded.push_back("--seed " + std::to_string(options.seed));
+  }
   applyOptions(options);
+  useThinkingThread();
 
   sdlbackend::Options platformOptions;
   platformOptions.window = options.window;

@@ -1,6 +1,7 @@
 #include "game/board.h"
 
 #include "game/effects.h"
+#include "game/levels.h"
 
 GameState game;
 
@@ -36,6 +37,7 @@ rules::Position positionOnBoard(int toMove) {
 void resetBoardState(int32_t left, int32_t top) {
   game.gameOver = 0;
   game.movesPlayed = 0;
+  clearHistory();
   for (int c = 0; c < game.boardCols; ++c) {
     for (int r = 0; r < game.boardRows; ++r) {
       Cell& cell = cellAt(c, r);

@@ -156,6 +156,17 @@ void jumpTick() {
   jump.steps -= 1;
 }
 
+void drawSquare(int32_t col, int32_t row) {
+  const Cell& cell = cellAt(col, row);
+  eraseCursor();
+  restoreBackground(cell.x, cell.y, kRestoreSize, kRestoreSize);
+  if (cell.owner != 0) {
+    drawStoneFrame(pictures.growImage, kZoomStripPitch, kGrowFrames - 1, 0, cell.x, cell.y,
+                   cell.owner);
+  }
+  captureUnderCursor();
+}
+
 void landJump(int32_t col, int32_t row, int32_t player) {
   const Cell& cell = cellAt(col, row);
   eraseCursor();

@@ -53,3 +53,5 @@ void flipTick();
 void convertNeighbours(int32_t col, int32_t row, int32_t player);
 void jumpTick();
 void landJump(int32_t col, int32_t row, int32_t player);
+// Draws the square as its owner leaves it: the background, and the whole stone when it has one.
+void drawSquare(int32_t col, int32_t row);

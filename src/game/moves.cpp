@@ -2,6 +2,7 @@
 
 #include "game/board.h"
 #include "game/effects.h"
+#include "game/levels.h"
 #include "gfx/blit.h"
 #include "gfx/cursor.h"
 #include "gfx/display.h"
@@ -53,7 +54,7 @@ void selectStone(int32_t col, int32_t row) {
 
 void handleMoveInput() {
   if (mouse.clickPending && !effects.jumpInFlight && !effects.flipsActive && !anyGrowActive() &&
-      humanToMove()) {
+      humanToMove() && !thinkingNow()) {
     handleBoardClick();
   }
   // The right button cancels whatever the gates above decided.
@@ -131,14 +132,18 @@ void clearMarks() {
 
 void commitClone(int32_t col, int32_t row) {
   // The growth raises the mover's count; the turn passes only when a slot was free.
+  rememberBeforeMove();
   if (queueGrow(col, row, game.currentPlayer, 1)) {
     game.turnDone = 1;
     game.movesPlayed += 1;
+  } else {
+    forgetLastNote();
   }
 }
 
 void startJump(int32_t toCol, int32_t toRow, int32_t fromCol, int32_t fromRow) {
   // A jump counts as played when it takes off; the turn passes only when it lands.
+  rememberBeforeMove();
   game.movesPlayed += 1;
   effects.jumpInFlight = 1;
   effects.jump = JumpFlight{fromCol, fromRow, toCol, toRow, kJumpSteps, game.currentPlayer};

@@ -23,9 +23,22 @@ void destroyWindow();
 enum class EventKind { None, KeyDown, CloseRequest };
 struct Event {
   EventKind kind = EventKind::None;
-  int key = 0;  // virtual key code for KeyDown (27 = Escape)
+  int key = 0;       // virtual key code for KeyDown (27 = Escape); see keyName
+  bool alt = false;  // an Alt key was held with it
 };
+// The keys a backend delivers, as virtual key codes: Backspace 8, Return 13, Escape 27,
+// Space 32, the digits '0' to '9', the letters 'A' to 'Z', F1 to F12 as 112 to 123.
+constexpr int kKeyBackspace = 8;
+constexpr int kKeyReturn = 13;
 constexpr int kKeyEscape = 27;
+constexpr int kKeySpace = 32;
+constexpr int kKeyF1 = 112;
+constexpr int kKeyF12 = 123;
+// The name of a delivered key ("escape", "return", "backspace", "space", "f1".."f12", "a".."z",
+// "0".."9"), null for any other code.
+const char* keyName(int key);
+// The code of a key name as keyName writes it; 0 for an unknown name.
+int keyCode(const char* name);
 // Takes the next pending window-system event. False when none is waiting.
 bool pollEvent(Event& out);
 // Sleeps until an event is waiting or `ms` milliseconds have passed, whichever is first.

@@ -1,6 +1,7 @@
 #include "ui/drawing.h"
 
 #include "game/board.h"
+#include "game/levels.h"
 #include "gfx/blit.h"
 #include "gfx/cursor.h"
 #include "gfx/display.h"
@@ -14,6 +15,10 @@ DrawingState drawing;
 void resetDrawing() { drawing = DrawingState{}; }
 
 namespace {
+
+// The level's digit beside the computer's face.
+constexpr int kLevelMarkX = 1012;
+constexpr int kLevelMarkY = 570;
 
 constexpr int kTallyLeft = 60, kTallyTop = 247, kTallyWidth = 170, kTallyHeight = 65;
 
@@ -117,10 +122,23 @@ void drawModeFaces(int32_t mode) {
   const Picture& lower = mode == 1 ? pictures.facesChosenImage : pictures.facesOtherImage;
   blitKeyed(0, 0, 70, 134, 957, 323, upper.image.pixels, upper.colours, upper.image.width, 0);
   blitKeyed(0, 135, 70, 130, 957, 457, lower.image.pixels, lower.colours, lower.image.width, 0);
+  // A strong level stands beside the computer's face in the game's own font; level 1 leaves
+  // the faces as they always were.
+  if (levels.level != 1) {
+    const char digit[2] = {static_cast<char>('0' + levels.level), 0};
+    drawText(digit, kLevelMarkX, kLevelMarkY);
+  }
+}
+
+void drawLevelChange(int32_t mode) {
+  // The faces are drawn keyed over the background: put the background back first, so that
+  // the mark of the previous level does not stay where the new faces leave it showing.
+  restoreBackground(kLevelMarkX, kLevelMarkY, 8, 12);
+  drawModeFaces(mode);
 }
 
 void buildStoneColours(int32_t player) {
-  const PlayerRecord& levels = game.players[player];
+  const PlayerRecord& shade = game.players[player];
   const ColourTable base = pictures.stoneImage.colours;
   ColourTable tint = pictures.stoneColours[player];
   auto raise = [](uint8_t value, int32_t level) -> uint16_t {
@@ -130,8 +148,8 @@ void buildStoneColours(int32_t player) {
   // Entries 0 and 255 keep the stone picture's own colours.
   for (int i = 1; i <= 254; ++i) {
     const Pixel16 c = base[i];
-    tint[i] = packRgb(raise(channelOf(c, "r"), levels.red), raise(channelOf(c, "g"), levels.green),
-                      raise(channelOf(c, "b"), levels.blue));
+    tint[i] = packRgb(raise(channelOf(c, "r"), shade.red), raise(channelOf(c, "g"), shade.green),
+                      raise(channelOf(c, "b"), shade.blue));
   }
   const int32_t previewX = player == 1 ? 37 : 142;
   blitKeyed(0, 0, kStoneSize, kStoneSize, previewX, 51, pictures.stoneImage.image.pixels, tint,

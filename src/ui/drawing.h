@@ -16,6 +16,9 @@ constexpr int kBallTop = 337;
 
 void drawBoardGrid(int32_t cols, int32_t rows);
 void drawModeFaces(int32_t mode);
+// Draws the faces again after the computer's level changed, with the new level's mark (none
+// for level 1).
+void drawLevelChange(int32_t mode);
 void buildStoneColours(int32_t player);
 // Draws the wins as they stand (the game keeps them within what the tally shows).
 void drawTally();

@@ -20,6 +20,7 @@
 #include "game/board.h"
 #include "game/computer.h"
 #include "game/effects.h"
+#include "game/levels.h"
 #include "gfx/display.h"
 #include "io/mouse.h"
 #include "platform/headless/headless.h"
@@ -34,7 +35,7 @@ using headless::machine;
 
 enum class Op {
   Option, Layout, Pitch, Clock, FailSetup, SoundVersion, FailSoundInit,  // set-up only
-  Advance, Step, Tick, Ticks, Mouse, MoveTo, Button, Click, Escape, Arrow,
+  Advance, Step, Tick, Ticks, Mouse, MoveTo, Button, Click, Escape, Key, Arrow,
   FailLock, HealLock, ReadFail, FailAcquire, HealAcquire, Dump, Pages, Screenshot,
 };
 
@@ -147,6 +148,17 @@ std::string parseLine(const std::vector<std::string>& w, Command& cmd) {
     if (!want(0)) return name + " takes no arguments";
     cmd.op = name == "step" ? Op::Step : name == "tick" ? Op::Tick : name == "escape" ? Op::Escape
              : name == "dump" ? Op::Dump : Op::Pages;
+  } else if (name == "key") {
+    const std::string problem =
+        "key takes one key: escape, return, backspace, space, f1 to f12, a to z, 0 to 9, "
+        "or alt+ one of them";
+    if (!want(1)) return problem;
+    std::string key = w[1];
+    cmd.b = key.rfind("alt+", 0) == 0 ? 1 : 0;
+    if (cmd.b) key = key.substr(4);
+    cmd.a = platform::keyCode(key.c_str());
+    if (cmd.a == 0) return problem;
+    cmd.op = Op::Key;
   } else if (name == "ticks") {
     if (!want(1) || !parseInt(w[1], 0, kInt32Max, cmd.a)) return "ticks takes a count";
     cmd.op = Op::Ticks;
@@ -298,8 +310,7 @@ std::string stateLine() {
                                   machine.sounds.end());
   soundsReported = machine.sounds.size();
   o << ",\"sounds\":" << jsonStrings(sounds) << ",\"music\":" << flag(machine.musicPlaying);
-  // The computer has one level so far: the game's own.
-  o << ",\"level\":1,\"language\":\"" << languageCode(words.language) << "\""
+  o << ",\"level\":" << levels.level << ",\"language\":\"" << languageCode(words.language) << "\""
     << ",\"movesPlayed\":" << game.movesPlayed << "}";
   return o.str();
 }
@@ -527,6 +538,10 @@ int run(const std::string& script, const std::string& startDirectory, std::ostre
         }
         break;
       case Op::Escape: machine.events.push_back({platform::EventKind::KeyDown, platform::kKeyEscape}); break;
+      case Op::Key:
+        machine.events.push_back(
+            {platform::EventKind::KeyDown, static_cast<int>(cmd.a), cmd.b != 0});
+        break;
       case Op::Arrow: machine.arrowPolls = static_cast<int>(cmd.a); break;
       case Op::FailLock: machine.fail.lock = true; break;
       case Op::HealLock: machine.fail.lock = false; break;

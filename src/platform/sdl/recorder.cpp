@@ -93,12 +93,21 @@ void Recorder::closePass() {
   passOpen_ = false;
 }
 
-void Recorder::gameEvent(bool closeRequest) {
+void Recorder::gameEvent(bool closeRequest, int key, bool alt) {
   if (finished_) return;
-  // The replay knows Escape only; a close request ends the program the same way, one
-  // message sooner, in the same pass.
-  if (closeRequest) pass_ += "# the window was asked to close\n";
-  pass_ += "escape\n";
+  // The replay has no close request; Escape ends the program the same way, one message
+  // sooner, in the same pass.
+  if (closeRequest) {
+    pass_ += "# the window was asked to close\nescape\n";
+    return;
+  }
+  const char* name = platform::keyName(key);
+  if (name == nullptr) return note("a key without a name: " + number(key));
+  if (key == platform::kKeyEscape && !alt) {
+    pass_ += "escape\n";
+  } else {
+    pass_ += std::string("key ") + (alt ? "alt+" : "") + name + "\n";
+  }
 }
 
 uint32_t Recorder::clockRead(uint32_t now) {

@@ -15,6 +15,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/platform.h"
+
 namespace recorder {
 
 class Recorder {
@@ -33,8 +35,9 @@ class Recorder {
   // ---- the main loop
   // A poll of the message queue, `now` being the real clock.
   void eventPolled(uint32_t now);
-  // An event handed to the game: Escape, or the window's close request.
-  void gameEvent(bool closeRequest);
+  // An event handed to the game: a key (Escape unless told otherwise, with or without Alt),
+  // or the window's close request.
+  void gameEvent(bool closeRequest, int key = platform::kKeyEscape, bool alt = false);
   // The clock as the game sees it, given the real clock `now`.
   uint32_t clockRead(uint32_t now);
   // How long to really sleep for a wait of `ms` that the game computed from its clock.

@@ -476,6 +476,23 @@ bool isSwitchKey(const SDL_Event& e) {
          (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER);
 }
 
+// The game's code of a key, 0 for a key the game is never told of.
+int gameKey(SDL_Keycode sym) {
+  if (sym >= SDLK_a && sym <= SDLK_z) return 'A' + (sym - SDLK_a);
+  if (sym >= SDLK_0 && sym <= SDLK_9) return '0' + (sym - SDLK_0);
+  if (sym >= SDLK_KP_1 && sym <= SDLK_KP_9) return '1' + (sym - SDLK_KP_1);
+  if (sym >= SDLK_F1 && sym <= SDLK_F12) return platform::kKeyF1 + (sym - SDLK_F1);
+  switch (sym) {
+    case SDLK_KP_0: return '0';
+    case SDLK_ESCAPE: return platform::kKeyEscape;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return platform::kKeyReturn;
+    case SDLK_BACKSPACE: return platform::kKeyBackspace;
+    case SDLK_SPACE: return platform::kKeySpace;
+    default: return 0;
+  }
+}
+
 // Handles what the backend itself must see of an event; true when the game should see it too.
 bool observe(Backend& s, const SDL_Event& e, platform::Event& out) {
   switch (e.type) {
@@ -487,11 +504,10 @@ bool observe(Backend& s, const SDL_Event& e, platform::Event& out) {
         switchScreenMode(s);
         return false;
       }
-      if (e.key.keysym.sym == SDLK_ESCAPE && e.key.repeat == 0) {
-        out = {platform::EventKind::KeyDown, platform::kKeyEscape};
-        return true;
-      }
-      return false;
+      if (e.key.repeat != 0) return false;
+      out = {platform::EventKind::KeyDown, gameKey(e.key.keysym.sym),
+             (e.key.keysym.mod & KMOD_ALT) != 0};
+      return out.key != 0;
     case SDL_MOUSEMOTION:
       if (s.acquired) {
         s.pendingDX += e.motion.xrel;
@@ -590,7 +606,9 @@ bool pollEvent(Event& out) {
   }
   SDL_Event e;
   while (!forGame && SDL_PollEvent(&e)) forGame = observe(s, e, out);
-  if (forGame && session != nullptr) session->gameEvent(out.kind == EventKind::CloseRequest);
+  if (forGame && session != nullptr) {
+    session->gameEvent(out.kind == EventKind::CloseRequest, out.key, out.alt);
+  }
   return forGame;
 }
 

@@ -1,0 +1,100 @@
+// The computer's levels, its thinking at the strong levels, the hint and the take-back.
+//
+// Level 1 is the computer of game/computer.h, which answers in the tick it is asked. Levels 2
+// and up search on the rules core (rules/engine.h); their budget is counted in nodes, and the
+// move is committed in a tick that depends only on that count: the search is posted in a tick
+// (tick 0 of the wait) and its move is played in the first tick e >= ceil(nodes / kNodesPerTick)
+// (at least 1) in which the search is done. On the real screen a worker thread searches while
+// the frame keeps its time; the tick that could be the one waits for the worker until it is done
+// or has counted past that tick's share. Headless, the search runs at once in the posting tick,
+// and the same rule picks the same tick.
+//
+// The hint is the top level's choice for the player to move, found and shown on the same
+// schedule. The take-back puts back the board, the counts, the turn and the level-1 generator
+// as they were before the last move (against the computer: before the player's last move).
+#pragma once
+
+#include <cstdint>
+
+#include "rules/engine.h"
+#include "rules/rules.h"
+
+// A tick's share of a search: the nodes it stands for. The top level's budget (600,000 nodes)
+// then takes at most 38 ticks, about 1 s; the worker must search 16,000 nodes in a tick.
+constexpr uint64_t kNodesPerTick = 16000;
+// Moves of one game that can be taken back: the last 2048 (a game rarely has 200).
+constexpr int kHistorySize = 2048;
+// The seed of the strong levels when none is given (the replay tool's choice).
+constexpr uint64_t kDefaultSeed = 1;
+
+enum class ThinkFor : uint8_t { Nothing, Computer, Hint };
+
+// What the game had before one move.
+struct HistoryEntry {
+  rules::Position position;  // owners, size, the side to move
+  int32_t pieces[2] = {0, 0};
+  uint32_t rng = 0;          // the level-1 generator
+  int32_t movesPlayed = 0;
+};
+
+struct LevelsState {
+  int32_t level = 1;
+  uint64_t seed = kDefaultSeed;
+  uint32_t boards = 0;  // boards reset so far: each game searches with a seed of its own
+  // The search under way (or done and waiting for its tick).
+  ThinkFor thinking = ThinkFor::Nothing;
+  rules::Position posted;
+  uint32_t ticksWaited = 0;  // ticks since the posting tick
+  // The moves that can be taken back: entries [first, first + count) of a ring.
+  HistoryEntry history[kHistorySize];
+  int32_t historyFirst = 0, historyCount = 0;
+};
+extern LevelsState levels;
+// Back to level 1 and the default seed, nothing thinking, no history (the worker, if any, stays).
+void resetLevels();
+
+// ---- set-up ---------------------------------------------------------------------------------
+
+// Searches on a worker thread from now on (the real game; on) or at once in the posting tick
+// (the default; off). Either way the same moves come in the same ticks.
+void useThinkingThread(bool on = true);
+// Prepares the search's table (and the worker); at start-up, so that no tick allocates.
+void prepareThinking();
+// Ends a search under way; at shutdown.
+void stopThinking();
+
+// ---- every tick -----------------------------------------------------------------------------
+
+// Counts the tick for a search under way and drops a search whose position has gone.
+void thinkTick();
+// The computer's turn: level 1 moves now; a strong level posts its search, then commits the
+// move in its tick.
+void computerTurn();
+// Shows a hint whose tick has come.
+void hintTick();
+// Whether a search is under way (the board takes no click then).
+inline bool thinkingNow() { return levels.thinking != ThinkFor::Nothing; }
+
+// ---- keys -----------------------------------------------------------------------------------
+
+// Chooses a level 1..kMaxLevel while no game runs. False when it did nothing.
+bool chooseLevel(int32_t level);
+// The H key: asks for a hint when a human is to move and nothing animates. False otherwise.
+bool askHint();
+// Backspace: takes back the last move (against the computer, its reply and the player's move
+// before it). False when it did nothing.
+bool takeBack();
+
+// ---- the history ----------------------------------------------------------------------------
+
+// Notes the game as it is before a move is committed; the move may then be taken back.
+void rememberBeforeMove();
+// Forgets the last note (the move was not made after all).
+void forgetLastNote();
+// Forgets the whole history (a new board).
+void clearHistory();
+
+// The board as a rules position, `toMove` being the current player.
+rules::Position boardPosition();
+// The seed of a strong level's search for this game and move.
+uint64_t searchSeed(int32_t movesPlayed);

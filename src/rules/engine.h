@@ -1,0 +1,92 @@
+// The computer's stronger levels: an iterative-deepening alpha-beta search (negamax with a null
+// window for every move after the first) on rules::Position, with a transposition table, move
+// ordering (the table's move, then captures by the stones they convert, killers and history) and
+// the stone difference as its evaluation. The end of a game is scored as rules::verdict scores it,
+// the fill of the empty squares included: a win is worth more than any count, a quicker win more
+// than a slower one, and between two wins as quick the larger margin.
+//
+// Every level counts its budget in nodes (positions visited), never in time, so the same
+// position, level and seed give the same move and the same node count on every machine. Each
+// search starts from an empty table and empty killers and history (the table is emptied in O(1)
+// by a generation number), so a search never depends on the ones before it.
+//
+// Variety. Among the root moves that the deepest finished iteration values alike (at least the
+// best value minus the level's margin, proven by a null-window search around that bound) the seed
+// picks one, mixed with the position's hash: another seed plays another of the equal moves, the
+// same seed always the same one.
+//
+// Standard library only, no globals, no I/O.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "rules/rules.h"
+
+namespace rules {
+
+constexpr int kMaxLevel = 4;
+
+struct SearchResult {
+  bool found = false;  // false when the side to move has no move (or no stones)
+  Move move;
+  int score = 0;       // the chosen move's value for the side to move (kWinScore and up: a win)
+  int depth = 0;       // the deepest iteration finished
+  uint64_t nodes = 0;  // positions visited, the root included
+};
+
+// Values: one stone is worth kStoneScore. A won end of the game is worth kWinScore, less
+// kPlyScore for each ply to it from the root, plus the final margin in stones: the quickest win
+// first, and between wins as quick the larger margin.
+constexpr int kStoneScore = 1;
+constexpr int kPlyScore = 128;
+constexpr int kWinScore = 20000;
+
+// What a level does: how deep at most, how many nodes at most, and how far below the best value
+// a root move may be and still be played for variety (in stones).
+struct LevelSettings {
+  int maxDepth = 0;
+  uint64_t budget = 0;
+  int margin = 0;
+};
+LevelSettings levelSettings(int level);  // 2 to kMaxLevel; anything else clamps into that range
+
+// Owns the transposition table and all search memory, allocated once in the constructor;
+// search() allocates nothing. Not thread-safe: one search at a time per object.
+class Searcher {
+ public:
+  explicit Searcher(size_t tableBytes = 16u << 20);
+  ~Searcher();
+  Searcher(const Searcher&) = delete;
+  Searcher& operator=(const Searcher&) = delete;
+
+  // The move of the side to move at `level` (2..kMaxLevel; level 1 is the original computer in
+  // reply_search.h and is not served here: lower values are treated as 2, higher as kMaxLevel).
+  // Deterministic for the same position, level, seed and table size. `progress`, when given,
+  // receives the nodes searched so far at least every 4096 nodes (relaxed stores) and the total
+  // at the end. `stop`, when given and set, ends the search early with the best move so far.
+  // At most budget(level) + kMaxMoves + 1 nodes: the first iteration (one ply) always finishes.
+  SearchResult search(const Position& p, int level, uint64_t seed,
+                      std::atomic<uint64_t>* progress = nullptr,
+                      const std::atomic<bool>* stop = nullptr);
+
+  // The same with explicit settings (for tools and tests; the levels use levelSettings).
+  SearchResult searchWith(const Position& p, const LevelSettings& settings, uint64_t seed,
+                          std::atomic<uint64_t>* progress = nullptr,
+                          const std::atomic<bool>* stop = nullptr);
+
+  // The node budget of a level (for the caller's commit schedule).
+  static uint64_t budget(int level);
+
+  // Forget the table (a new game). Searches never depend on earlier ones anyway; this only
+  // returns the memory to its start-up state.
+  void clear();
+
+ private:
+  struct Memory;
+  std::unique_ptr<Memory> m_;
+};
+
+}  // namespace rules

@@ -1,0 +1,262 @@
+// The computer's search: wins it must find, losses it must avoid, the same answer for the same
+// question, variety among equal moves, the node budget, no allocation while searching, legal
+// moves everywhere, and no move where there is none.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdint>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "rules/engine.h"
+#include "rules/rules.h"
+#include "support/alloc_counter.h"
+
+namespace {
+
+using rules::Position;
+
+Position parse(const std::string& text) {
+  Position p;
+  EXPECT_TRUE(rules::parsePosition(text, p)) << text;
+  return p;
+}
+
+// The exact result of a position within `plies` moves for the side to move: 1 a forced win,
+// -1 a forced loss, 0 neither (a draw or not decided so soon). Plain full-width minimax.
+int solve(const Position& p, int plies) {
+  const rules::Verdict v = rules::verdict(p);
+  if (v.outcome != rules::Outcome::Running) {
+    if (v.outcome == rules::Outcome::Draw) return 0;
+    const int winner = v.outcome == rules::Outcome::Player1Wins ? 1 : 2;
+    return winner == p.toMove ? 1 : -1;
+  }
+  if (plies == 0) return 0;
+  rules::MoveList list;
+  rules::generateMoves(p, list);
+  int best = -1;
+  for (const rules::Move m : list) {
+    best = std::max(best, -solve(rules::makeMove(p, m), plies - 1));
+    if (best == 1) break;
+  }
+  return best;
+}
+
+// A few positions from the middle and the end of games of every size, by random play.
+std::vector<Position> playedPositions(int count, uint32_t seed) {
+  std::mt19937 rng(seed);
+  std::vector<Position> out;
+  rules::MoveList list;
+  while (static_cast<int>(out.size()) < count) {
+    Position p = rules::startPosition(5 + rng() % 6, 5 + rng() % 6);
+    const int plies = rng() % 120;
+    for (int i = 0; i < plies && rules::verdict(p).outcome == rules::Outcome::Running; ++i) {
+      rules::generateMoves(p, list);
+      p = rules::makeMove(p, list.moves[rng() % list.size]);
+    }
+    if (rules::verdict(p).outcome == rules::Outcome::Running) out.push_back(p);
+  }
+  return out;
+}
+
+// One searcher for the whole file: its table is allocated once, as the game does.
+rules::Searcher& searcher() {
+  static rules::Searcher s;
+  return s;
+}
+
+TEST(EngineTactics, FindsTheForcedWinAndAvoidsTheLoss) {
+  // Small endings, exactly solved: in the first group one move (rarely two) wins within three
+  // plies and none at once; in the second nearly every move loses within four plies and the
+  // rest hold out. The levels must keep the win and avoid the loss.
+  struct Case {
+    const char* board;
+    int plies;  // the horizon of the exact check
+  };
+  const Case cases[] = {
+      {"11222/12211/12202/11122/01211:1", 3}, {"12122/11201/12210/12112/12221:1", 3},
+      {"01211/21112/22122/21202/11212:1", 3}, {"11022/21211/11112/21220/11212:1", 3},
+      {"11212/22222/21121/12111/11200:1", 3}, {"11212/21102/11101/21211/12122:1", 3},
+      {"01220/11111/11212/21222/22211:1", 4}, {"22221/12122/22102/11122/22022:1", 4},
+      {"22102/11101/11211/12222/22121:1", 4}, {"22212/21221/11211/12120/22120:1", 4},
+      {"22221/11111/02212/12112/02211:1", 4}, {"01011/11212/22222/22112/21112:1", 4},
+  };
+  for (const Case& c : cases) {
+    const Position p = parse(c.board);
+    const int best = solve(p, c.plies);
+    // Make sure the table holds what it claims: not every move is as good as the best.
+    rules::MoveList list;
+    rules::generateMoves(p, list);
+    int asGood = 0;
+    for (const rules::Move m : list) asGood += -solve(rules::makeMove(p, m), c.plies - 1) == best;
+    ASSERT_LT(asGood, list.size) << c.board;
+    ASSERT_GE(best, 0) << c.board;
+    // Level 2 looks three plies ahead: the losses four plies away are beyond it.
+    for (int level = c.plies <= 3 ? 2 : 3; level <= rules::kMaxLevel; ++level) {
+      const rules::SearchResult r = searcher().search(p, level, 1);
+      ASSERT_TRUE(r.found);
+      ASSERT_TRUE(rules::isLegal(p, r.move));
+      EXPECT_EQ(-solve(rules::makeMove(p, r.move), c.plies - 1), best)
+          << c.board << " level " << level << " plays " << int(r.move.from) << "->"
+          << int(r.move.to);
+      if (best == 1) {
+        EXPECT_GT(r.score, rules::kWinScore / 2) << c.board << " level " << level;
+      }
+    }
+  }
+}
+
+TEST(EngineTactics, TakesTheLastEnemyStonesOnABigBoard) {
+  // Player 2's five stones all stand around (5,5); player 1 reaches it by a clone from (4,4)
+  // or by jumps, and dozens of other moves convert some of them or none.
+  Position p;
+  p.cols = 10;
+  p.rows = 10;
+  p.toMove = 1;
+  for (int s : {rules::squareOf(4, 4), rules::squareOf(0, 0), rules::squareOf(9, 9),
+                rules::squareOf(3, 6), rules::squareOf(7, 7)}) {
+    p.stones[0] |= rules::bit(s);
+  }
+  for (int s : {rules::squareOf(5, 4), rules::squareOf(4, 5), rules::squareOf(6, 5),
+                rules::squareOf(5, 6), rules::squareOf(6, 4)}) {
+    p.stones[1] |= rules::bit(s);
+  }
+  for (int level = 2; level <= rules::kMaxLevel; ++level) {
+    const rules::SearchResult r = searcher().search(p, level, 9);
+    ASSERT_TRUE(r.found);
+    EXPECT_EQ(r.move.to, rules::squareOf(5, 5)) << "level " << level;
+    EXPECT_EQ(rules::verdict(rules::makeMove(p, r.move)).outcome, rules::Outcome::Player1Wins);
+  }
+}
+
+TEST(EngineLevels, EachLevelIsDeterministic) {
+  const std::vector<Position> positions = {
+      rules::startPosition(7, 7), rules::startPosition(10, 10), playedPositions(1, 5)[0],
+      parse("1000000022/0000000022/0000000222/0000000222/0000000000/0000000000/0000000000/"
+            "0000000111/0000001111/2200001111:1")};
+  rules::Searcher other;
+  for (const Position& p : positions) {
+    for (int level = 2; level <= rules::kMaxLevel; ++level) {
+      const rules::SearchResult a = searcher().search(p, level, 77);
+      // Another search in between, with other positions in the table, changes nothing.
+      searcher().search(rules::startPosition(6, 9), rules::kMaxLevel, 3);
+      const rules::SearchResult b = searcher().search(p, level, 77);
+      // And another searcher of the same size, fresh, gives the same answer.
+      const rules::SearchResult c = other.search(p, level, 77);
+      for (const rules::SearchResult& x : {b, c}) {
+        EXPECT_EQ(a.move, x.move) << rules::formatPosition(p) << " level " << level;
+        EXPECT_EQ(a.nodes, x.nodes) << rules::formatPosition(p) << " level " << level;
+        EXPECT_EQ(a.score, x.score);
+        EXPECT_EQ(a.depth, x.depth);
+      }
+    }
+  }
+}
+
+TEST(EngineLevels, SeedsVaryTheMoveAmongEqualOnes) {
+  // The start position of a square board is symmetric (a half turn, and the mirror in the
+  // diagonal through player 1's corners), so every move has equal partners.
+  const Position p = rules::startPosition(8, 8);
+  for (int level = 2; level <= rules::kMaxLevel; ++level) {
+    std::set<std::pair<int, int>> moves;
+    std::set<int> scores;
+    for (uint64_t seed = 0; seed < 12; ++seed) {
+      const rules::SearchResult r = searcher().search(p, level, seed);
+      moves.insert({r.move.from, r.move.to});
+      scores.insert(r.score);
+    }
+    EXPECT_GE(moves.size(), 2u) << "level " << level;
+    EXPECT_EQ(scores.size(), 1u) << "level " << level;  // only moves of the best value
+  }
+}
+
+TEST(EngineLevels, LevelsGrowAndTheBudgetHolds) {
+  for (int level = 3; level <= rules::kMaxLevel; ++level) {
+    EXPECT_GT(rules::Searcher::budget(level), rules::Searcher::budget(level - 1));
+  }
+  std::vector<Position> positions = playedPositions(6, 11);
+  positions.push_back(rules::startPosition(10, 10));
+  for (const Position& p : positions) {
+    for (int level = 2; level <= rules::kMaxLevel; ++level) {
+      std::atomic<uint64_t> progress{0};
+      const rules::SearchResult r = searcher().search(p, level, 4, &progress);
+      EXPECT_LE(r.nodes, rules::Searcher::budget(level) + rules::kMaxMoves + 1)
+          << rules::formatPosition(p) << " level " << level;
+      EXPECT_EQ(progress.load(), r.nodes);
+      EXPECT_GE(r.depth, 1);
+    }
+  }
+  // The top level uses its budget in the middle of a big game: its depth is the budget's.
+  const rules::SearchResult top = searcher().search(rules::startPosition(10, 10), 4, 4);
+  EXPECT_GT(top.nodes, rules::Searcher::budget(4) / 2);
+}
+
+TEST(EngineLevels, ProgressIsReportedWhileSearching) {
+  // Reported at least every 4096 nodes: a reader sampling it from another thread sees it grow.
+  // Here a stop flag set before the search leaves only the first iteration, which still plays.
+  const Position p = rules::startPosition(10, 10);
+  std::atomic<bool> stop{true};
+  std::atomic<uint64_t> progress{0};
+  const rules::SearchResult r = searcher().search(p, rules::kMaxLevel, 1, &progress, &stop);
+  ASSERT_TRUE(r.found);
+  EXPECT_TRUE(rules::isLegal(p, r.move));
+  EXPECT_EQ(r.depth, 1);
+  EXPECT_LE(r.nodes, static_cast<uint64_t>(rules::kMaxMoves + 1));
+  EXPECT_EQ(progress.load(), r.nodes);
+}
+
+TEST(EngineLevels, SearchingAllocatesNothing) {
+  if (!alloccount::available()) GTEST_SKIP() << "the sanitizer owns the allocator";
+  const std::vector<Position> positions = {rules::startPosition(10, 10), playedPositions(1, 3)[0]};
+  rules::Searcher& s = searcher();  // made (and its memory allocated) before counting
+  for (const Position& p : positions) {
+    for (int level = 2; level <= rules::kMaxLevel; ++level) {
+      std::atomic<uint64_t> progress{0};
+      alloccount::reset();
+      alloccount::arm();
+      const rules::SearchResult r = s.search(p, level, 2, &progress);
+      alloccount::disarm();
+      EXPECT_TRUE(r.found);
+      EXPECT_EQ(alloccount::count(), 0u) << "level " << level;
+    }
+  }
+}
+
+TEST(EngineLevels, AlwaysPlaysALegalMove) {
+  // Many positions of every size and phase at the cheap settings, a few at every level.
+  const std::vector<Position> positions = playedPositions(400, 21);
+  const rules::LevelSettings quick{3, 4000, 1};
+  for (size_t i = 0; i < positions.size(); ++i) {
+    const Position& p = positions[i];
+    const rules::SearchResult r = searcher().searchWith(p, quick, i);
+    ASSERT_TRUE(r.found) << rules::formatPosition(p);
+    ASSERT_TRUE(rules::isLegal(p, r.move)) << rules::formatPosition(p);
+    if (i % 50 == 0) {
+      for (int level = 2; level <= rules::kMaxLevel; ++level) {
+        const rules::SearchResult s = searcher().search(p, level, i);
+        ASSERT_TRUE(s.found);
+        ASSERT_TRUE(rules::isLegal(p, s.move)) << rules::formatPosition(p) << " level " << level;
+      }
+    }
+  }
+}
+
+TEST(EngineLevels, NoMoveMeansNothingFound) {
+  const char* boards[] = {
+      "11111/11111/11111/11111/11122:2",  // player 2 has stones and no empty square
+      "11111/11111/11111/11111/11110:2",  // player 2 has no stones
+      "20000/00000/00000/00000/00000:1",  // player 1 has no stones
+      "11111/11111/11122/11111/01111:2",  // player 2's stones are more than two steps away
+  };
+  for (const char* board : boards) {
+    const Position p = parse(board);
+    for (int level = 2; level <= rules::kMaxLevel; ++level) {
+      const rules::SearchResult r = searcher().search(p, level, 0);
+      EXPECT_FALSE(r.found) << board << " level " << level;
+    }
+  }
+}
+
+}  // namespace
