@@ -7,8 +7,8 @@
 #include "gfx/display.h"
 #include "gfx/language.h"
 #include "gfx/pcx.h"
-#include "ui/drawing.h"
 #include "ui/pages_english.h"
+#include "ui/drawing.h"
 
 TextState text;
 
