@@ -161,8 +161,7 @@ void drawSquare(int32_t col, int32_t row) {
   eraseCursor();
   restoreBackground(cell.x, cell.y, kRestoreSize, kRestoreSize);
   if (cell.owner != 0) {
-    drawStoneFrame(pictures.growImage, kZoomStripPitch, kGrowFrames - 1, 0, cell.x, cell.y,
-                   cell.owner);
+    drawStoneFrame(pictures.growImage, kGrowFrames - 1, 0, cell.x, cell.y, cell.owner);
   }
   captureUnderCursor();
 }
