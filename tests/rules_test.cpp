@@ -13,6 +13,7 @@
 #include "game/computer.h"
 #include "rules/reply_search.h"
 #include "rules/rules.h"
+#include "support/computer_reference.h"
 #include "support/plain_counter.h"
 
 namespace {
@@ -377,8 +378,10 @@ OwnerGrid gridOf(const Position& p) {
   return grid;
 }
 
-// Random boards of every size and density, player 2 to move, many with more than 300 moves.
-TEST(RulesReplySearch, ListsChoosesAndDrawsExactlyAsTheGamesComputerDoes) {
+// Random boards of every size and density, player 2 to move, many with more than 300 moves:
+// the same list, choice and draws as the plain search (a scratch board and a full scan for the
+// reply per move, the computer's original way).
+TEST(RulesReplySearch, ListsChoosesAndDrawsExactlyAsThePlainSearchDoes) {
   std::mt19937 random(2024);
   int checked = 0, overfull = 0, withJumpChosen = 0, withDraws = 0;
   CandidateList game;
@@ -397,7 +400,7 @@ TEST(RulesReplySearch, ListsChoosesAndDrawsExactlyAsTheGamesComputerDoes) {
       }
     }
     const OwnerGrid grid = gridOf(p);
-    searchCandidates(grid, p.cols, p.rows, game);
+    reference::search(grid, p.cols, p.rows, game);
     rules::searchCandidates(p, ours);
     ASSERT_EQ(ours.generated, game.generated) << rules::formatPosition(p);
     ASSERT_EQ(ours.count, game.count) << rules::formatPosition(p);
@@ -418,7 +421,7 @@ TEST(RulesReplySearch, ListsChoosesAndDrawsExactlyAsTheGamesComputerDoes) {
     uint32_t gameRng = seed, ourRng = seed;
     int32_t gameDraws = -1;
     int ourDraws = -2;
-    const int32_t gameChoice = chooseCandidate(game, gameRng, gameDraws);
+    const int32_t gameChoice = reference::choose(game, gameRng, gameDraws);
     const int ourChoice = rules::chooseCandidate(ours, ourRng, ourDraws);
     ASSERT_EQ(ourChoice, gameChoice) << rules::formatPosition(p);
     ASSERT_EQ(ourDraws, gameDraws);

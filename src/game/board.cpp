@@ -18,21 +18,21 @@ void fillEmptySquares(int player) {
   }
 }
 
-bool hasLegalMove(int player) {
+}  // namespace
+
+rules::Position positionOnBoard(int toMove) {
+  rules::Position p;
+  p.cols = static_cast<int8_t>(game.boardCols);
+  p.rows = static_cast<int8_t>(game.boardRows);
+  p.toMove = static_cast<int8_t>(toMove);
   for (int c = 0; c < game.boardCols; ++c) {
     for (int r = 0; r < game.boardRows; ++r) {
-      if (cellAt(c, r).owner != player) continue;
-      for (int dc = -2; dc <= 2; ++dc) {
-        for (int dr = -2; dr <= 2; ++dr) {
-          if (inPlay(c + dc, r + dr) && cellAt(c + dc, r + dr).owner == 0) return true;
-        }
-      }
+      const int32_t owner = cellAt(c, r).owner;
+      if (owner == 1 || owner == 2) p.stones[owner - 1] |= rules::bit(squareOn(c, r));
     }
   }
-  return false;
+  return p;
 }
-
-}  // namespace
 
 void resetBoardState(int32_t left, int32_t top) {
   game.gameOver = 0;
@@ -79,7 +79,7 @@ int32_t judgeEndOfGame() {
     recordResult(other - 1);
     return other - 1;
   }
-  if (hasLegalMove(mover)) return -1;
+  if (rules::hasMove(positionOnBoard(mover), mover)) return -1;
   fillEmptySquares(other);
   // The counts already include the fill that has just been queued.
   const int32_t first = game.players[1].pieces;

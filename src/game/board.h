@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "rules/rules.h"
+
 // A board has 5 to 10 columns and 5 to 10 rows.
 constexpr int kMinBoard = 5;
 constexpr int kMaxBoard = 10;
@@ -45,6 +47,12 @@ inline bool inPlay(int col, int row) {
   return col >= 0 && col < game.boardCols && row >= 0 && row < game.boardRows;
 }
 inline int otherPlayer(int player) { return player == 1 ? 2 : 1; }
+
+// The rules' square index of (col, row).
+inline int squareOn(int col, int row) { return rules::squareOf(col, row); }
+// The board's owners as a position of the rules, `toMove` (1 or 2) to move. The owners are
+// the squares' as they stand: a stone still growing or flying is not on the board yet.
+rules::Position positionOnBoard(int toMove);
 
 // A fresh board of the current size whose top left square's line starts at (left, top):
 // every square empty at its screen place, no selection, no animation, both counts 0, and

@@ -3,12 +3,15 @@
 // Every legal move of player 2 is tried on a scratch board and scored as the stones it wins
 // minus the most player-2 stones that player 1 could convert with one move afterwards. The
 // first move with the best score is played, except that a later clone with the same score
-// takes its place when it wins a draw from the generator.
+// takes its place when it wins a draw from the generator. The search and the choice are the
+// rules' (rules/reply_search.h) on the board as it stands; the game keeps the generator and
+// commits the move.
 #pragma once
 
 #include <cstdint>
 
 #include "game/board.h"
+#include "rules/reply_search.h"
 
 struct ComputerState {
   uint32_t rng = 1;  // never reseeded
@@ -27,9 +30,12 @@ int32_t drawFrom(uint32_t& state);
 // calls it then).
 void computerMove();
 
-// ---- the search, on its own -----------------------------------------------------------------
+// ---- the search on an owner grid --------------------------------------------------------------
+//
+// The rules' search and choice in the game's terms (squares by column and row), for the tests
+// and the benchmark that look at them on a board of their own.
 
-constexpr int kMaxCandidates = 300;
+constexpr int kMaxCandidates = rules::kMaxCandidates;
 
 // One tried move of player 2.
 struct CandidateMove {

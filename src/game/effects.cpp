@@ -103,11 +103,13 @@ void flipTick() {
 }
 
 void convertNeighbours(int32_t col, int32_t row, int32_t player) {
+  // The rules say which stones turn; they flip in the board's order.
+  const rules::Move landing{rules::kClone, static_cast<int8_t>(squareOn(col, row))};
+  const rules::Bits turned = rules::conversions(positionOnBoard(player), landing);
   for (int dc = -1; dc <= 1; ++dc) {
     for (int dr = -1; dr <= 1; ++dr) {
       if (!inPlay(col + dc, row + dr)) continue;
-      const int32_t owner = cellAt(col + dc, row + dr).owner;
-      if (owner == player || owner == 0) continue;
+      if (!(turned & rules::bit(squareOn(col + dc, row + dr)))) continue;
       queueFlip(col + dc, row + dr, player);
       // Heard even when the flip table is full.
       playEffect(soundBank.sndFlip);

@@ -35,9 +35,13 @@ void selectStone(int32_t col, int32_t row) {
   game.selectedCol = col;
   game.selectedRow = row;
   game.selectionActive = 1;
+  // The rules say which squares the stone reaches; the marks are drawn in the board's order.
+  const int from = squareOn(col, row);
+  const rules::Bits targets =
+      (rules::neighbours(from) | rules::jumpRing(from)) & positionOnBoard(game.currentPlayer).empty();
   for (int dc = -2; dc <= 2; ++dc) {
     for (int dr = -2; dr <= 2; ++dr) {
-      if (inPlay(col + dc, row + dr) && cellAt(col + dc, row + dr).owner == 0) {
+      if (inPlay(col + dc, row + dr) && (targets & rules::bit(squareOn(col + dc, row + dr)))) {
         markTargets(col, row, dc, dr);
       }
     }
