@@ -26,5 +26,6 @@ end=$EPOCHREALTIME
 awk -v a="$start" -v b="$end" 'BEGIN { printf "the window shows %.1f s after the play command started\n", b - a }'
 echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"
 grep -c "Building CXX" "$WORK_DIR/play.out" | sed 's/^/files compiled: /'
-xdotool key --window "$window" Escape
+# The window found first may be replaced while the game starts; Escape goes to the focus.
+xdotool key Escape
 wait_for_exit 10
