@@ -98,3 +98,20 @@ check_title_and_icon() {
     fail "the window's icon is not the forged one (first difference: $(cmp "$WORK_DIR/icon.shown" "$WORK_DIR/icon.forged" 2>&1 | head -1))"
   echo "title \"Zolbax\", icon $(head -1 "$WORK_DIR/icon.forged") x $(head -1 "$WORK_DIR/icon.forged"), the forged one"
 }
+
+# keep_shots: with KEEP_SHOTS=DIR set, keeps the screenshots and the recording there.
+keep_shots() {
+  if [ -n "${KEEP_SHOTS:-}" ]; then
+    mkdir -p "$KEEP_SHOTS"
+    cp "$WORK_DIR"/*.png "$WORK_DIR"/*.txt "$KEEP_SHOTS"/ 2>/dev/null
+  fi
+  return 0
+}
+
+# goto X Y: moves the hand from where it is (HX, HY, the middle at start) to X, Y.
+HX=512 HY=384
+goto() {
+  move $(($1 - HX)) $(($2 - HY)) 4
+  HX=$1 HY=$2
+  sleep 0.2
+}

@@ -12,22 +12,7 @@ GAME="$1"; DIR="$2"; XSHOT="$3"; SHOTCHECK="$4"; REPLAY="$5"
 . "$(dirname "$0")/real_window_players_lib.sh"
 command -v xdotool >/dev/null || fail "xdotool is missing"
 
-keep_shots() {
-  if [ -n "${KEEP_SHOTS:-}" ]; then
-    mkdir -p "$KEEP_SHOTS"
-    cp "$WORK_DIR"/*.png "$WORK_DIR"/*.txt "$KEEP_SHOTS"/ 2>/dev/null
-  fi
-  return 0
-}
 trap 'keep_shots; cleanup' EXIT
-
-# goto X Y: moves the hand from where it is to X, Y.
-HX=512 HY=384
-goto() {
-  move $(($1 - HX)) $(($2 - HY)) 4
-  HX=$1 HY=$2
-  sleep 0.2
-}
 
 start_xvfb
 start_game_with "$GAME" "$DIR" --record "$WORK_DIR/session.txt"

@@ -14,13 +14,6 @@ GAME="$1"; DIR="$2"; XSHOT="$3"; SHOTCHECK="$4"; REPLAY="$5"; SCREEN="$6"
 . "$(dirname "$0")/real_window_players_lib.sh"
 command -v xdotool >/dev/null || fail "xdotool is missing"
 
-keep_shots() {
-  if [ -n "${KEEP_SHOTS:-}" ]; then
-    mkdir -p "$KEEP_SHOTS"
-    cp "$WORK_DIR"/*.png "$WORK_DIR"/*.txt "$KEEP_SHOTS"/ 2>/dev/null
-  fi
-  return 0
-}
 trap 'keep_shots; cleanup' EXIT
 trap 'exit 143' TERM INT HUP
 
