@@ -2,7 +2,7 @@
 # Installs the Debian packages that building, playing and testing need, when missing.
 set -euo pipefail
 
-packages=(cmake g++ make pkg-config libsdl2-dev libsdl2-mixer-dev libgtest-dev libbenchmark-dev
+packages=(cmake g++ make pkg-config libsdl2-dev libsdl2-mixer-dev libmodplug-dev libgtest-dev libbenchmark-dev
           libpng-dev xvfb xdotool x11-apps x11-utils openbox sox xmp dpkg-dev desktop-file-utils time
           clang-14 libclang-rt-14-dev)
 

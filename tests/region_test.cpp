@@ -4,6 +4,7 @@
 // the region the flip was given; none may.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <random>
@@ -12,6 +13,7 @@
 #include "game/board.h"
 #include "game/effects.h"
 #include "gfx/blit.h"
+#include "gfx/cursor.h"
 #include "gfx/display.h"
 #include "io/mouse.h"
 #include "platform/headless/headless.h"
@@ -239,6 +241,17 @@ TEST_F(RegionCheck, EveryChangedPixelLiesInsideTheRegion) {
          }
          t.ticks(40);
        }},
+      {"the hand standing still over the scroller as it types and blinks, then on a button",
+       [](RegionCheck& t) {
+         t.moveTo(30, 495);
+         t.ticks(400);
+         t.moveTo(179, 169);  // Start glows under the hand
+         t.ticks(20);
+         t.moveTo(185, 171);  // a step within the glow, then off it
+         t.ticks(5);
+         t.moveTo(600, 100);
+         t.ticks(5);
+       }},
       {"failed locks, a lost mouse and the Right-arrow pause",
        [](RegionCheck& t) {
          machine.fail.lock = true;
@@ -262,6 +275,39 @@ TEST_F(RegionCheck, EveryChangedPixelLiesInsideTheRegion) {
     EXPECT_GT(machine.changedPixels, 786432 / 2) << s.name << ": the composed screen and more";
     expectNoMiss(s.name);
   }
+}
+
+// A waiting start screen with the hand standing still sends only what the scroller types: the
+// hand is erased and drawn again and the buttons' glows put out in every tick, and neither
+// changes a pixel. Once the hand moves or a glow goes on or off, their rectangles go out again.
+TEST_F(RegionCheck, AWaitingScreenSendsOnlyTheScrollersCharacters) {
+  auto sentArea = [] {
+    long area = 0;
+    for (int i = 0; i < machine.changedCount; ++i) area += long{machine.changed[i].w} * machine.changed[i].h;
+    return area;
+  };
+  auto mostSent = [&](int n) {
+    long most = 0;
+    for (int i = 0; i < n; ++i) {
+      const int flips = machine.flips;
+      ticks(1);
+      if (machine.flips != flips) most = std::max(most, sentArea());
+    }
+    return most;
+  };
+  moveTo(600, 650);
+  ticks(3);
+  // Two character cells at most: the one typed and the running block after it.
+  EXPECT_LE(mostSent(200), 2 * 8 * 12) << "the still hand or the unlit glows were sent again";
+  moveTo(610, 650);
+  ticks(1);
+  EXPECT_GE(sentArea(), kCursorWidth * kCursorHeight) << "a hand that moved is sent";
+  moveTo(179, 169);  // over Start: its glow goes on
+  ticks(2);
+  moveTo(600, 650);  // and off again
+  ticks(1);
+  EXPECT_GT(sentArea(), kCursorWidth * kCursorHeight + 100) << "the glow put out is sent";
+  expectNoMiss("a waiting screen");
 }
 
 // The same check in the replay tool, switched on from the environment: a replayed game with

@@ -112,3 +112,20 @@ void restoreBackground(int32_t x, int32_t y, int32_t width, int32_t height) {
   const Picture& bg = pictures.backgroundImage;
   blitKeyed(x, y, width, height, x, y, bg.image.pixels, bg.colours, bg.image.width, 0);
 }
+
+bool backgroundShown(int32_t x, int32_t y, int32_t width, int32_t height) {
+  if (x < 0 || y < 0 || width <= 0 || height <= 0 || x + width > kScreenWidth ||
+      y + height > kScreenHeight) {
+    return false;
+  }
+  const Picture& bg = pictures.backgroundImage;
+  for (int32_t r = 0; r < height; ++r) {
+    const uint8_t* src = bg.image.pixels + static_cast<intptr_t>(y + r) * bg.image.width + x;
+    const Pixel16* dst = screenRow(y + r) + x;
+    for (int32_t i = 0; i < width; ++i) {
+      const Pixel16 v = bg.colours[src[i]];
+      if (v != 0 && dst[i] != v) return false;
+    }
+  }
+  return true;
+}

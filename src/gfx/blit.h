@@ -20,3 +20,6 @@ void drawNumber(int32_t value, int32_t x, int32_t y);
 void drawBackground();
 // Copies a rectangle of the background picture to the same place on the screen.
 void restoreBackground(int32_t x, int32_t y, int32_t width, int32_t height);
+// Whether restoreBackground would leave the rectangle as it is: every pixel the background
+// would write already shows. False for a rectangle not wholly on the screen.
+bool backgroundShown(int32_t x, int32_t y, int32_t width, int32_t height);

@@ -15,7 +15,10 @@ void resetCursor() {
 }
 
 void eraseCursor() {
+  display.hand.marking = true;
   markChanged(cursor.cursorSaveX, cursor.cursorSaveY, kCursorWidth, kCursorHeight);
+  display.hand.marking = false;
+  display.hand.now.valid = false;
   // Only on-screen pixels are ever saved, so every entry that holds one names a pixel on
   // the screen.
   for (int j = 0; j < kCursorHeight; ++j) {
@@ -59,8 +62,12 @@ void drawCursor(const uint8_t* overlayPixels, const Pixel16* overlayColours) {
   eraseCursor();
   captureUnderCursor();
   const Picture& hand = pictures.handImage;
+  display.hand.marking = true;
   blitKeyed(0, 0, kCursorWidth, kCursorHeight, mouse.cursorX, mouse.cursorY, hand.image.pixels,
             hand.colours, kCursorWidth, 0);
   blitKeyed(0, 0, kCursorWidth, kCursorHeight, mouse.cursorX, mouse.cursorY, overlayPixels,
             overlayColours, kCursorWidth, 0);
+  display.hand.marking = false;
+  display.hand.now = HandMarks::Drawn{true, mouse.cursorX, mouse.cursorY, overlayPixels,
+                                      overlayColours};
 }

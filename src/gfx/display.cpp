@@ -62,23 +62,17 @@ platform::Rect unite(const platform::Rect& a, const platform::Rect& b) {
   return platform::Rect{left, top, right - left, bottom - top};
 }
 
+bool meets(const platform::Rect& a, const platform::Rect& b) {
+  return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
 bool contains(const platform::Rect& outer, const platform::Rect& inner) {
   return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
          inner.y + inner.h <= outer.y + outer.h;
 }
 
-}  // namespace
-
-void markChanged(int32_t x, int32_t y, int32_t width, int32_t height) {
-  if (width <= 0 || height <= 0) return;
-  // Clipped to the screen, in 64 bits so that no far-off rectangle can overflow.
-  const int64_t left = x < 0 ? 0 : x;
-  const int64_t top = y < 0 ? 0 : y;
-  const int64_t right = static_cast<int64_t>(x) + width > kScreenWidth ? kScreenWidth : static_cast<int64_t>(x) + width;
-  const int64_t bottom = static_cast<int64_t>(y) + height > kScreenHeight ? kScreenHeight : static_cast<int64_t>(y) + height;
-  if (left >= right || top >= bottom) return;
-  const platform::Rect r{static_cast<int32_t>(left), static_cast<int32_t>(top),
-                         static_cast<int32_t>(right - left), static_cast<int32_t>(bottom - top)};
+// Adds `r` to the changed region.
+void addToRegion(const platform::Rect& r) {
   ChangedRegion& region = display.changed;
   for (int i = 0; i < region.count; ++i) {
     if (contains(region.rects[i], r)) return;
@@ -100,11 +94,60 @@ void markChanged(int32_t x, int32_t y, int32_t width, int32_t height) {
   region.rects[best] = unite(region.rects[best], r);
 }
 
-void clearChanged() { display.changed.count = 0; }
+}  // namespace
+
+void markChanged(int32_t x, int32_t y, int32_t width, int32_t height) {
+  if (width <= 0 || height <= 0) return;
+  // Clipped to the screen, in 64 bits so that no far-off rectangle can overflow.
+  const int64_t left = x < 0 ? 0 : x;
+  const int64_t top = y < 0 ? 0 : y;
+  const int64_t right = static_cast<int64_t>(x) + width > kScreenWidth ? kScreenWidth : static_cast<int64_t>(x) + width;
+  const int64_t bottom = static_cast<int64_t>(y) + height > kScreenHeight ? kScreenHeight : static_cast<int64_t>(y) + height;
+  if (left >= right || top >= bottom) return;
+  const platform::Rect r{static_cast<int32_t>(left), static_cast<int32_t>(top),
+                         static_cast<int32_t>(right - left), static_cast<int32_t>(bottom - top)};
+  HandMarks& hand = display.hand;
+  if (hand.marking) {
+    for (int k = 0; k < hand.count; ++k) {
+      if (contains(hand.rects[k], r)) return;
+    }
+    if (hand.count < 2) {
+      hand.rects[hand.count++] = r;
+    } else {
+      hand.rects[1] = unite(hand.rects[1], r);
+    }
+    return;
+  }
+  addToRegion(r);
+}
+
+void clearChanged() {
+  display.changed.count = 0;
+  display.hand.count = 0;
+}
 
 bool flipPages() {
+  // The hand's rectangles join the region unless it stands where it was shown, drawn the same,
+  // over pixels nothing else has changed since.
+  HandMarks& hand = display.hand;
+  if (hand.count > 0) {
+    bool still = hand.now == hand.shown;
+    for (int i = 0; still && i < display.changed.count; ++i) {
+      for (int k = 0; k < hand.count; ++k) {
+        if (meets(display.changed.rects[i], hand.rects[k])) still = false;
+      }
+    }
+    if (!still) {
+      for (int k = 0; k < hand.count; ++k) addToRegion(hand.rects[k]);
+    }
+    hand.count = 0;
+  }
   // A flip that failed showed nothing: what changed stays to be sent by the next one.
-  if (!platform::displayFlip(display.changed.rects, display.changed.count)) return false;
+  if (!platform::displayFlip(display.changed.rects, display.changed.count)) {
+    hand.shown.valid = false;  // the screen may not show the hand drawn last
+    return false;
+  }
+  hand.shown = hand.now;
   clearChanged();
   return true;
 }

@@ -27,12 +27,36 @@ struct ChangedRegion {
   int count = 0;
 };
 
+// The hand is erased and drawn again in every tick, where it stands still as much as where it
+// moves; its own rectangles are therefore kept apart from the region until the flip. Drawn at
+// the same place with the same pictures as in the last frame shown, and with nothing else
+// changed beneath it, it changes no pixel on the screen and its rectangles are dropped.
+struct HandMarks {
+  struct Drawn {
+    bool valid = false;  // false: erased and not drawn again
+    int32_t x = 0;
+    int32_t y = 0;
+    const void* overlayPixels = nullptr;
+    const void* overlayColours = nullptr;
+    bool operator==(const Drawn& o) const {
+      return valid && o.valid && x == o.x && y == o.y && overlayPixels == o.overlayPixels &&
+             overlayColours == o.overlayColours;
+    }
+  };
+  bool marking = false;     // the hand is being erased or drawn: marks go to `rects`
+  platform::Rect rects[2];  // what the hand's own writes covered since the last flip
+  int count = 0;
+  Drawn now;                // the hand in the back buffer
+  Drawn shown;              // the hand in the last frame sent
+};
+
 struct DisplayState {
   bool directDraw = false;      // the display object exists
   bool primarySurface = false;  // the flipping chain exists
   uint8_t colourDepth = 0;      // 16 for 5-6-5, 15 for 5-5-5, 0 before start-up
   BackBufferView view;
   ChangedRegion changed;
+  HandMarks hand;
 };
 extern DisplayState display;
 void resetDisplay();

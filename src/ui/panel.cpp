@@ -222,6 +222,12 @@ void drawGlow(int32_t item) {
 
 void clearGlows() {
   eraseCursor();
-  for (const GlowRect& g : kGlows) restoreBackground(g.screenX, g.screenY, g.width, g.height);
+  // In every tick the hand is over no button: only a glow still shown is put out, so that an
+  // idle screen sends nothing new.
+  for (const GlowRect& g : kGlows) {
+    if (!backgroundShown(g.screenX, g.screenY, g.width, g.height)) {
+      restoreBackground(g.screenX, g.screenY, g.width, g.height);
+    }
+  }
   captureUnderCursor();
 }

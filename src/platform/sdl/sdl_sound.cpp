@@ -9,6 +9,7 @@
 // and nothing is heard.
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <libmodplug/modplug.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -35,7 +36,9 @@ constexpr int kErrNoChannel = 18;
 
 constexpr int kMaxSongs = 4;
 constexpr int kMaxSamples = 64;
-constexpr int kChunkFrames = 1024;  // about 23 ms of latency at 44,100 Hz
+// 2,048 frames, about 46 ms at 44,100 Hz, the mixer's usual size: the audio thread wakes 21
+// times a second instead of 43, the larger part of its cost while the game waits.
+constexpr int kChunkFrames = 2048;
 
 struct Mixer {
   bool audioSubsystem = false;
@@ -155,6 +158,21 @@ float soundGetVersion() {
 
 namespace {
 
+// The mixer decodes the music module with libmodplug, set up on opening for its 8-tap filter
+// over oversampled voices: the most costly of its ways (our song renders at 420 times real time
+// that way, at 1,500 times with linear interpolation), and the larger part of what the game
+// costs while it waits at its start screen. Over the whole song the two renderings differ by a
+// signal 34 dB below the music. The settings are global and read when a module is loaded, so
+// they are changed here, after the mixer has opened and before the music loads; with another
+// decoder behind the mixer this changes nothing.
+void cheaperModuleMixing() {
+  ModPlug_Settings settings;
+  ModPlug_GetSettings(&settings);
+  settings.mResamplingMode = MODPLUG_RESAMPLE_LINEAR;
+  settings.mFlags &= ~MODPLUG_ENABLE_OVERSAMPLING;
+  ModPlug_SetSettings(&settings);
+}
+
 bool startMixer(int mixRate, int channels) {
   if (started()) {
     mixer.lastError = kErrAlreadyStarted;
@@ -199,6 +217,7 @@ bool startMixer(int mixRate, int channels) {
     return true;
   }
   if (Mix_AllocateChannels(channels) != channels) report("Mix_AllocateChannels");
+  cheaperModuleMixing();
   mixer.open = true;
   return true;
 }
