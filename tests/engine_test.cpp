@@ -131,6 +131,22 @@ TEST(EngineTactics, TakesTheLastEnemyStonesOnABigBoard) {
   }
 }
 
+TEST(EngineTactics, ContemptValuesADrawBelowEvenAndStillPrefersItToALoss) {
+  // The last empty square, (0,0), lies among player 1's stones only: the clone into it fills
+  // the board 18 : 18, and every jump into it leaves a hole beside player 2's stones and loses.
+  const Position p = parse("011222/111222/111222/111222/111222/111222:1");
+  ASSERT_EQ(solve(p, 3), 0);
+  for (const int contempt : {0, 3}) {
+    rules::LevelSettings settings = rules::levelSettings(4);
+    settings.contempt = contempt;
+    const rules::SearchResult r = searcher().searchWith(p, settings, 1);
+    ASSERT_TRUE(r.found);
+    EXPECT_FALSE(r.move.isJump()) << "contempt " << contempt;
+    EXPECT_EQ(r.move.to, rules::squareOf(0, 0)) << "contempt " << contempt;
+    EXPECT_EQ(r.score, -contempt * rules::kStoneScore) << "contempt " << contempt;
+  }
+}
+
 TEST(EngineLevels, EachLevelIsDeterministic) {
   const std::vector<Position> positions = {
       rules::startPosition(7, 7), rules::startPosition(10, 10), playedPositions(1, 5)[0],

@@ -56,7 +56,9 @@ LevelSettings levelSettings(int level) {
     case 3:
       return LevelSettings{kMaxPly - 4, 25'000, 0};
     default:
-      return LevelSettings{kMaxPly - 4, 600'000, 0};
+      // A draw is worth two stones less to the top level: where the line it sees ends level,
+      // it plays on for a win if it stays within a stone of even.
+      return LevelSettings{kMaxPly - 4, 600'000, 0, 2};
   }
 }
 
@@ -83,6 +85,8 @@ struct Searcher::Memory {
   uint64_t nodes = 0;
   uint64_t budget = 0;
   bool canAbort = false;
+  int rootSide = 1;
+  int contempt = 0;
   bool aborted = false;
   std::atomic<uint64_t>* progress = nullptr;
   const std::atomic<bool>* stop = nullptr;
@@ -105,9 +109,9 @@ struct Searcher::Memory {
     aborted = false;
   }
 
-  static int terminalScore(const Position& p, int ply) {
+  int terminalScore(const Position& p, int ply) const {
     const Verdict v = verdict(p);
-    if (v.outcome == Outcome::Draw) return 0;
+    if (v.outcome == Outcome::Draw) return p.toMove == rootSide ? -contempt : contempt;
     const int winner = v.outcome == Outcome::Player1Wins ? 1 : 2;
     const int margin = v.stones1 > v.stones2 ? v.stones1 - v.stones2 : v.stones2 - v.stones1;
     const int score = kWinScore + margin - kPlyScore * ply;
@@ -302,6 +306,8 @@ SearchResult Searcher::searchWith(const Position& p, const LevelSettings& settin
   m.budget = settings.budget;
   m.progress = progress;
   m.stop = stop;
+  m.rootSide = p.toMove;
+  m.contempt = settings.contempt * kStoneScore;
   SearchResult result;
 
   const Bits mine = p.mine();

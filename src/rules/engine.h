@@ -44,12 +44,15 @@ constexpr int kStoneScore = 1;
 constexpr int kPlyScore = 128;
 constexpr int kWinScore = 20000;
 
-// What a level does: how deep at most, how many nodes at most, and how far below the best value
-// a root move may be and still be played for variety (in stones).
+// What a level does: how deep at most, how many nodes at most, how far below the best value a
+// root move may be and still be played for variety (in stones), and what a drawn end is worth
+// to the side that searches (in stones, taken off: a level with contempt plays on for a win
+// where the line it sees ends level; 0 values a draw as even).
 struct LevelSettings {
   int maxDepth = 0;
   uint64_t budget = 0;
   int margin = 0;
+  int contempt = 0;
 };
 LevelSettings levelSettings(int level);  // 2 to kMaxLevel; anything else clamps into that range
 
