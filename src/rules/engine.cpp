@@ -56,9 +56,9 @@ LevelSettings levelSettings(int level) {
     case 3:
       return LevelSettings{kMaxPly - 4, 25'000, 0};
     default:
-      // A draw is worth two stones less to the top level: where the line it sees ends level,
-      // it plays on for a win if it stays within a stone of even.
-      return LevelSettings{kMaxPly - 4, 600'000, 0, 2};
+      // A draw is worth six stones less to the top level: where the line it sees ends level,
+      // it plays on for a win as long as it stays within five stones of even.
+      return LevelSettings{kMaxPly - 4, 600'000, 0, 6};
   }
 }
 
