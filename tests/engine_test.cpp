@@ -108,6 +108,31 @@ TEST(EngineTactics, FindsTheForcedWinAndAvoidsTheLoss) {
   }
 }
 
+TEST(EngineTactics, AnUnfinishedIterationCountsWhereItFoundBetter) {
+  // Every move but the jump (1,3)->(3,2) loses within four plies. The finished iterations of
+  // depths 2 and 3 choose a losing move; the holding jump is found by the next iteration,
+  // which the budget cuts off. Only the search that counts its unfinished iteration plays it.
+  const Position p = parse("22221/12122/22102/11122/22022:1");
+  const rules::Move holds{static_cast<int8_t>(rules::squareOf(1, 3)),
+                          static_cast<int8_t>(rules::squareOf(3, 2))};
+  ASSERT_EQ(-solve(rules::makeMove(p, holds), 3), 0);
+  int heldOnlyWithTheUnfinished = 0;
+  for (uint64_t budget = 1; budget <= 400; ++budget) {
+    rules::LevelSettings settings{60, budget, 0, 0, 0, false};
+    const rules::SearchResult finishedOnly = searcher().searchWith(p, settings, 1);
+    settings.useUnfinished = true;
+    const rules::SearchResult withUnfinished = searcher().searchWith(p, settings, 1);
+    // The same search; only the choice at its end differs.
+    ASSERT_EQ(withUnfinished.nodes, finishedOnly.nodes) << "budget " << budget;
+    ASSERT_EQ(withUnfinished.depth, finishedOnly.depth) << "budget " << budget;
+    const bool finishedHolds = -solve(rules::makeMove(p, finishedOnly.move), 3) == 0;
+    const bool unfinishedHolds = -solve(rules::makeMove(p, withUnfinished.move), 3) == 0;
+    EXPECT_FALSE(finishedHolds && !unfinishedHolds) << "budget " << budget;
+    heldOnlyWithTheUnfinished += unfinishedHolds && !finishedHolds;
+  }
+  EXPECT_GT(heldOnlyWithTheUnfinished, 0);
+}
+
 TEST(EngineTactics, TakesTheLastEnemyStonesOnABigBoard) {
   // Player 2's five stones all stand around (5,5); player 1 reaches it by a clone from (4,4)
   // or by jumps, and dozens of other moves convert some of them or none.

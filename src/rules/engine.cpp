@@ -57,8 +57,9 @@ LevelSettings levelSettings(int level) {
       return LevelSettings{kMaxPly - 4, 25'000, 0};
     default:
       // A draw is worth six stones less to the top level: where the line it sees ends level,
-      // it plays on for a win as long as it stays within five stones of even.
-      return LevelSettings{kMaxPly - 4, 600'000, 0, 6};
+      // it plays on for a win as long as it stays within five stones of even. An exposed stone
+      // costs it a quarter of a stone, and it plays what its last, unfinished iteration found.
+      return LevelSettings{kMaxPly - 4, 600'000, 0, 6, kStoneScore / 4, true};
   }
 }
 
@@ -118,8 +119,21 @@ struct Searcher::Memory {
     return winner == p.toMove ? score : -score;
   }
 
-  static int evaluate(const Position& p) {
-    return kStoneScore * (popcount(p.mine()) - popcount(p.theirs()));
+  int exposure = 0;
+
+  // The stone difference; with `exposure`, less the stones of the side to move that the other
+  // side can take (next to an empty square it reaches), plus the other side's that it can take.
+  int evaluate(const Position& p) const {
+    const Bits mine = p.mine();
+    const Bits theirs = p.theirs();
+    int value = kStoneScore * (popcount(mine) - popcount(theirs));
+    if (exposure != 0) {
+      const Bits empty = p.empty();
+      const int exposedMine = popcount(mine & grow1(grow2(theirs) & empty));
+      const int exposedTheirs = popcount(theirs & grow1(grow2(mine) & empty));
+      value -= exposure * (exposedMine - exposedTheirs);
+    }
+    return value;
   }
 
   // One ply from the horizon, in the middle of a game, every move leads to a position valued by
@@ -144,7 +158,7 @@ struct Searcher::Memory {
     return targets ? most : 0;
   }
 
-  static int bestGainValue(const Position& p) {
+  int bestGainValue(const Position& p) const {
     const Bits theirs = p.theirs();
     const Bits empty = p.empty();
     // The number of enemy neighbours of every square, added up shift by shift; the padding rows
@@ -308,6 +322,7 @@ SearchResult Searcher::searchWith(const Position& p, const LevelSettings& settin
   m.stop = stop;
   m.rootSide = p.toMove;
   m.contempt = settings.contempt * kStoneScore;
+  m.exposure = settings.exposure;
   SearchResult result;
 
   const Bits mine = p.mine();
@@ -338,6 +353,7 @@ SearchResult Searcher::searchWith(const Position& p, const LevelSettings& settin
     m.canAbort = depth > 1;
     int best = -kInfinity;
     int bestIndex = 0;
+    int finished = 0;  // root moves searched to this depth
     for (int i = 0; i < m.rootCount; ++i) m.candidate[i] = false;
     for (int i = 0; i < m.rootCount; ++i) {
       const Move mv = m.rootMoves[i];
@@ -374,8 +390,20 @@ SearchResult Searcher::searchWith(const Position& p, const LevelSettings& settin
         }
       }
       m.rootValues[i] = v;
+      finished = i + 1;
     }
-    if (m.aborted) break;
+    if (m.aborted) {
+      // The first move tried is the last iteration's best: once it is valued at this depth,
+      // the moves alike among those searched are a choice at least as well founded.
+      if (settings.useUnfinished && finished > 0) {
+        finishedBest = best;
+        chosenCount = 0;
+        for (int i = 0; i < finished; ++i) {
+          if (m.candidate[i]) chosenMoves[chosenCount++] = m.rootMoves[i];
+        }
+      }
+      break;
+    }
 
     finishedBest = best;
     result.depth = depth;

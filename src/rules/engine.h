@@ -1,9 +1,10 @@
 // The computer's stronger levels: an iterative-deepening alpha-beta search (negamax with a null
 // window for every move after the first) on rules::Position, with a transposition table, move
 // ordering (the table's move, then captures by the stones they convert, killers and history) and
-// the stone difference as its evaluation. The end of a game is scored as rules::verdict scores it,
-// the fill of the empty squares included: a win is worth more than any count, a quicker win more
-// than a slower one, and between two wins as quick the larger margin.
+// the stone difference as its evaluation; the top level also counts the stones the opponent can
+// reach (below). The end of a game is scored as rules::verdict scores it, the fill of the empty
+// squares included: a win is worth more than any count, a quicker win more than a slower one,
+// and between two wins as quick the larger margin.
 //
 // Every level counts its budget in nodes (positions visited), never in time, so the same
 // position, level and seed give the same move and the same node count on every machine. Each
@@ -32,27 +33,36 @@ constexpr int kMaxLevel = 4;
 struct SearchResult {
   bool found = false;  // false when the side to move has no move (or no stones)
   Move move;
-  int score = 0;       // the chosen move's value for the side to move (kWinScore and up: a win)
+  int score = 0;       // the chosen move's value for the side to move (kWinScore and up: a win),
+                       // from the unfinished iteration where that one counts
   int depth = 0;       // the deepest iteration finished
   uint64_t nodes = 0;  // positions visited, the root included
 };
 
-// Values: one stone is worth kStoneScore. A won end of the game is worth kWinScore, less
-// kPlyScore for each ply to it from the root, plus the final margin in stones: the quickest win
-// first, and between wins as quick the larger margin.
-constexpr int kStoneScore = 1;
+// Values: one stone is worth kStoneScore (eight points, so that the top level's evaluation can
+// weigh less than a stone). A won end of the game is worth kWinScore, less
+// kPlyScore for each ply to it from the root, plus the final margin (a point per stone): the
+// quickest win first, and between wins as quick the larger margin.
+constexpr int kStoneScore = 8;
 constexpr int kPlyScore = 128;
 constexpr int kWinScore = 20000;
 
 // What a level does: how deep at most, how many nodes at most, how far below the best value a
 // root move may be and still be played for variety (in stones), and what a drawn end is worth
 // to the side that searches (in stones, taken off: a level with contempt plays on for a win
-// where the line it sees ends level; 0 values a draw as even).
+// where the line it sees ends level; 0 values a draw as even), what an exposed stone costs (in
+// points; an exposed stone stands next to an empty square that the other side can reach by a
+// clone or a jump, so the other side can take it; 0 counts the stones alone), and whether the
+// moves of an iteration cut off by the budget count (the first move of the iteration, the last
+// one's best, searched deeper, and any move that proved at least as good; otherwise the last
+// finished iteration decides).
 struct LevelSettings {
   int maxDepth = 0;
   uint64_t budget = 0;
   int margin = 0;
   int contempt = 0;
+  int exposure = 0;
+  bool useUnfinished = false;
 };
 LevelSettings levelSettings(int level);  // 2 to kMaxLevel; anything else clamps into that range
 
