@@ -56,10 +56,10 @@ LevelSettings levelSettings(int level) {
     case 3:
       return LevelSettings{kMaxPly - 4, 25'000, 0};
     default:
-      // A draw is worth six stones less to the top level: where the line it sees ends level,
-      // it plays on for a win as long as it stays within five stones of even. An exposed stone
+      // A draw is worth ten stones less to the top level: where the line it sees ends level,
+      // it plays on for a win as long as it stays within nine stones of even. An exposed stone
       // costs it a quarter of a stone, and it plays what its last, unfinished iteration found.
-      return LevelSettings{kMaxPly - 4, 600'000, 0, 6, kStoneScore / 4, true};
+      return LevelSettings{kMaxPly - 4, 600'000, 0, 10, kStoneScore / 4, true};
   }
 }
 
