@@ -88,6 +88,7 @@ struct Searcher::Memory {
   bool canAbort = false;
   int rootSide = 1;
   int contempt = 0;
+  int exposure = 0;
   bool aborted = false;
   std::atomic<uint64_t>* progress = nullptr;
   const std::atomic<bool>* stop = nullptr;
@@ -118,8 +119,6 @@ struct Searcher::Memory {
     const int score = kWinScore + margin - kPlyScore * ply;
     return winner == p.toMove ? score : -score;
   }
-
-  int exposure = 0;
 
   // The stone difference; with `exposure`, less the stones of the side to move that the other
   // side can take (next to an empty square it reaches), plus the other side's that it can take.
@@ -342,7 +341,8 @@ SearchResult Searcher::searchWith(const Position& p, const LevelSettings& settin
   }
   ++m.nodes;  // the root
 
-  // The last finished iteration: its best value and the moves valued alike.
+  // The last finished iteration (or the unfinished one, where it counts): its best value and
+  // the moves valued alike.
   int finishedBest = 0;
   Move chosenMoves[kMaxMoves];
   int chosenCount = 0;
@@ -392,25 +392,17 @@ SearchResult Searcher::searchWith(const Position& p, const LevelSettings& settin
       m.rootValues[i] = v;
       finished = i + 1;
     }
-    if (m.aborted) {
-      // The first move tried is the last iteration's best: once it is valued at this depth,
-      // the moves alike among those searched are a choice at least as well founded.
-      if (settings.useUnfinished && finished > 0) {
-        finishedBest = best;
-        chosenCount = 0;
-        for (int i = 0; i < finished; ++i) {
-          if (m.candidate[i]) chosenMoves[chosenCount++] = m.rootMoves[i];
-        }
-      }
-      break;
-    }
-
+    // An iteration cut off by the budget counts where the level lets it and its first move, the
+    // last iteration's best, is valued at this depth: the moves alike among those searched are
+    // then a choice at least as well founded.
+    if (m.aborted && !(settings.useUnfinished && finished > 0)) break;
     finishedBest = best;
-    result.depth = depth;
     chosenCount = 0;
-    for (int i = 0; i < m.rootCount; ++i) {
+    for (int i = 0; i < finished; ++i) {
       if (m.candidate[i]) chosenMoves[chosenCount++] = m.rootMoves[i];
     }
+    if (m.aborted) break;
+    result.depth = depth;
 
     // The next iteration tries the best first, then the others by their values.
     m.rootValues[bestIndex] = kInfinity;
