@@ -1,6 +1,14 @@
-// Shared between the files of the SDL backend only.
+// Shared between the files of the SDL backend only: the one backend object, the checks every
+// file makes, and the few steps one concern asks of another.
 #pragma once
 
+#include <SDL.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
 #include "platform/sdl/recorder.h"
 #include "platform/sdl/sdl_backend.h"
 
@@ -11,5 +19,91 @@ const Options& options();
 recorder::Recorder* recording();
 // Writes what the recorder has produced so far to the recording file.
 void writeRecording();
+
+constexpr int kWidth = 1024;
+constexpr int kHeight = 768;
+
+struct Backend {
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  SDL_Texture* texture = nullptr;
+  std::string title;
+  bool fullScreen = true;  // covering the screen, or a window the player can size
+  // How the picture reaches the window. Without a graphics card (or on a full screen of exactly
+  // 1024 x 768) the game scales only the changed rectangles itself into the window's own
+  // surface and sends just those; where a real graphics card serves, a renderer scales the
+  // whole picture from a texture that receives only the changed rectangles.
+  bool direct = false;               // the window surface, scaled by the game; else the renderer
+  bool presenting = false;           // the game has set its display up (renderer or surface)
+  bool created = false;              // the flipping chain exists
+  std::vector<uint16_t> backBuffer;  // what the game draws into
+  std::vector<uint32_t> staging;     // changed rectangles converted for the texture
+  uint32_t toArgb[65536];            // 5-6-5 pixel to ARGB8888 (texture)
+  uint32_t toSurface[65536];         // 5-6-5 pixel to the window surface's format
+  // The window surface the table and the scale maps below were made for, and its size.
+  SDL_Surface* surfaceMapped = nullptr;
+  SDL_PixelFormatEnum mappedFormat = SDL_PIXELFORMAT_UNKNOWN;
+  int mappedW = 0, mappedH = 0;
+  // Where the picture lies in the window surface (the rest is black bars), and for each of
+  // its columns and rows the back buffer's column and row it shows (nearest neighbour).
+  SDL_Rect picture{0, 0, 0, 0};
+  std::vector<uint16_t> sourceColumn, sourceRow;
+  // The first column (row) of the picture that shows back-buffer column (row) i or one after
+  // it; [firstColumn[x0], firstColumn[x1]) is what shows columns [x0, x1).
+  int32_t firstColumn[kWidth + 1];
+  int32_t firstRow[kHeight + 1];
+  bool locked = false;
+  bool needPresent = true;           // the window must be painted again even if nothing changed
+  bool windowLost = false;           // a new window could not be made: the game must end
+
+  bool inputDevice = false;
+  bool acquired = false;
+  bool focusLost = false;  // since the last acquisition
+  bool hasFocus = true;
+  int32_t pendingDX = 0, pendingDY = 0;
+};
+
+// ---- sdl_system.cpp: the backend object, the checks, the recording
+
+// The backend, made on first use with the options given to configure.
+Backend& b();
+extern FlipCounters counters;
+extern recorder::Recorder* session;  // while the session is recorded
+// Every SDL call that can fail is reported here, with SDL's own text. Returns `ok`.
+bool check(bool ok, const char* what);
+// A set-up step's result, which a recording keeps when it failed. Returns `ok` (`result`).
+bool setupStep(bool ok, const char* name);
+int setupStep(int result, const char* name);
+
+// ---- sdl_wm.cpp: the window manager
+
+// Whether a window manager runs that can act on a full-screen request.
+bool windowManagerRuns(SDL_Window* window);
+// Keeps a wake-up event that SDL sends to a window just closed from ending the program.
+void forgiveLateWakeups();
+// The X connection's file descriptor, -1 when not on X11.
+int windowSystemConnection(SDL_Window* window);
+
+// ---- sdl_video.cpp: the window, the presentation path and the scaler
+
+// Alt+Enter: the same picture, in a window instead of full screen or the other way round.
+void switchScreenMode(Backend& s);
+
+// ---- sdl_scale.cpp: the game's own scaler into the window's surface
+
+// The colour table and the scale maps for a window surface of a new size or format. Runs
+// when the window is made or resized, never per tick.
+void mapSurface(Backend& s, SDL_Surface* surface);
+// Where a rectangle of the back buffer lands on the window surface.
+SDL_Rect onSurface(const Backend& s, const platform::Rect& r);
+// Scales what the surface rectangle `d` shows from the back buffer into the surface.
+void paintSurface(Backend& s, SDL_Surface* surface, const SDL_Rect& d);
+
+// ---- sdl_input.cpp: keys, window events and the mouse
+
+// Forgets the motion gathered so far.
+void flushMotion(Backend& s);
+// Leaves relative mouse mode and forgets the motion gathered so far.
+void releaseMouseMode(Backend& s);
 
 }  // namespace sdlbackend
