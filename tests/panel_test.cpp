@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "app/frame.h"
-#include "game/board.h"
+#include "game/match.h"
 #include "game/effects.h"
 #include "gfx/cursor.h"
 #include "gfx/display.h"
@@ -61,11 +61,7 @@ std::ostream& operator<<(std::ostream& out, const Settings& s) {
              << s.scrollLine << ":" << s.scrollCol << ", grows " << s.grows;
 }
 
-int runningGrows() {
-  int n = 0;
-  for (const GrowEffect& g : effects.grows) n += g.frames > 0 ? 1 : 0;
-  return n;
-}
+using testsupport::runningGrows;
 
 Settings settings() {
   Settings s;
@@ -74,7 +70,7 @@ Settings settings() {
   s.running = game.gameRunning;
   s.over = game.gameOver;
   s.player = game.currentPlayer;
-  s.mode = game.opponentMode;
+  s.mode = static_cast<int>(game.opponent);
   s.quit = panel.quitRequested;
   for (int p = 0; p < 2; ++p) {
     s.levels[p] = {game.players[p + 1].red, game.players[p + 1].green, game.players[p + 1].blue};
@@ -97,22 +93,28 @@ struct ButtonCase {
   Change lower;  // what the held right button does; nullptr: nothing
 };
 
+// A button's rectangle where the screen's layout puts it.
+Rect buttonAt(ButtonId id) {
+  const layout::ButtonRect& b = layout::kButtons[id];
+  return Rect{b.left, b.top, b.right, b.bottom};
+}
+
 const ButtonCase kButtons[] = {
-    {"ColsDown", ColsDown, {48, 162, 64, 175}, [](Settings& s) { s.cols = 6, s.grows = 4; }, nullptr},
-    {"ColsUp", ColsUp, {99, 162, 116, 175}, [](Settings& s) { s.cols = 8, s.grows = 4; }, nullptr},
-    {"RowsDown", RowsDown, {32, 178, 46, 187}, [](Settings& s) { s.rows = 6, s.grows = 4; }, nullptr},
-    {"RowsUp", RowsUp, {31, 212, 45, 224}, [](Settings& s) { s.rows = 8, s.grows = 4; }, nullptr},
-    {"Start", Start, {153, 160, 205, 178}, [](Settings& s) { s.running = 1, s.player = 1, s.grows = 4; }, nullptr},
-    {"Stop", Stop, {153, 188, 205, 206}, [](Settings& s) { s.running = 0; }, nullptr},
-    {"Quit", Quit, {153, 216, 205, 234}, [](Settings& s) { s.quit = 1; }, nullptr},
-    {"Red1", Red1, {108, 58, 122, 72}, [](Settings& s) { s.levels[0][0] = 8; }, [](Settings& s) { s.levels[0][0] = 6; }},
-    {"Green1", Green1, {107, 75, 124, 90}, [](Settings& s) { s.levels[0][1] = 8; }, [](Settings& s) { s.levels[0][1] = 6; }},
-    {"Blue1", Blue1, {109, 92, 121, 107}, [](Settings& s) { s.levels[0][2] = 8; }, [](Settings& s) { s.levels[0][2] = 6; }},
-    {"Red2", Red2, {214, 57, 228, 71}, [](Settings& s) { s.levels[1][0] = 8; }, [](Settings& s) { s.levels[1][0] = 6; }},
-    {"Green2", Green2, {213, 74, 230, 89}, [](Settings& s) { s.levels[1][1] = 8; }, [](Settings& s) { s.levels[1][1] = 6; }},
-    {"Blue2", Blue2, {215, 91, 227, 106}, [](Settings& s) { s.levels[1][2] = 8; }, [](Settings& s) { s.levels[1][2] = 6; }},
-    {"TwoHumans", TwoHumans, {962, 331, 1017, 435}, [](Settings& s) { s.mode = 2, s.grows = 4; }, nullptr},
-    {"VersusComputer", VersusComputer, {962, 489, 1017, 587}, [](Settings& s) { s.mode = 1, s.grows = 4; }, nullptr},
+    {"ColsDown", ColsDown, buttonAt(ColsDown), [](Settings& s) { s.cols = 6, s.grows = 4; }, nullptr},
+    {"ColsUp", ColsUp, buttonAt(ColsUp), [](Settings& s) { s.cols = 8, s.grows = 4; }, nullptr},
+    {"RowsDown", RowsDown, buttonAt(RowsDown), [](Settings& s) { s.rows = 6, s.grows = 4; }, nullptr},
+    {"RowsUp", RowsUp, buttonAt(RowsUp), [](Settings& s) { s.rows = 8, s.grows = 4; }, nullptr},
+    {"Start", Start, buttonAt(Start), [](Settings& s) { s.running = 1, s.player = 1, s.grows = 4; }, nullptr},
+    {"Stop", Stop, buttonAt(Stop), [](Settings& s) { s.running = 0; }, nullptr},
+    {"Quit", Quit, buttonAt(Quit), [](Settings& s) { s.quit = 1; }, nullptr},
+    {"Red1", Red1, buttonAt(Red1), [](Settings& s) { s.levels[0][0] = 8; }, [](Settings& s) { s.levels[0][0] = 6; }},
+    {"Green1", Green1, buttonAt(Green1), [](Settings& s) { s.levels[0][1] = 8; }, [](Settings& s) { s.levels[0][1] = 6; }},
+    {"Blue1", Blue1, buttonAt(Blue1), [](Settings& s) { s.levels[0][2] = 8; }, [](Settings& s) { s.levels[0][2] = 6; }},
+    {"Red2", Red2, buttonAt(Red2), [](Settings& s) { s.levels[1][0] = 8; }, [](Settings& s) { s.levels[1][0] = 6; }},
+    {"Green2", Green2, buttonAt(Green2), [](Settings& s) { s.levels[1][1] = 8; }, [](Settings& s) { s.levels[1][1] = 6; }},
+    {"Blue2", Blue2, buttonAt(Blue2), [](Settings& s) { s.levels[1][2] = 8; }, [](Settings& s) { s.levels[1][2] = 6; }},
+    {"TwoHumans", TwoHumans, buttonAt(TwoHumans), [](Settings& s) { s.mode = 2, s.grows = 4; }, nullptr},
+    {"VersusComputer", VersusComputer, buttonAt(VersusComputer), [](Settings& s) { s.mode = 1, s.grows = 4; }, nullptr},
 };
 
 Point centre(const Rect& r) { return {(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
@@ -126,23 +128,16 @@ void basicState(int32_t id) {
   game.gameRunning = id == Stop ? 1 : 0;
   game.gameOver = 0;
   game.currentPlayer = 0;
-  game.opponentMode = id == VersusComputer ? 2 : 1;
+  game.opponent = id == VersusComputer ? Opponent::Human : Opponent::Computer;
   game.players[1].wins = game.players[2].wins = 0;
   panel.quitRequested = 0;
   resetEffects();
 }
 
 // The glow items: source corner in the glow picture, size, screen corner.
-struct Glow {
-  int srcX, srcY, width, height, x, y;
-};
-const Glow kGlows[7] = {
-    {0, 38, 10, 3, 51, 169},  {0, 28, 11, 10, 103, 164}, {0, 38, 10, 3, 34, 182},
-    {0, 28, 11, 10, 33, 214}, {0, 0, 39, 10, 160, 164},  {0, 11, 23, 9, 167, 193},
-    {0, 20, 25, 8, 165, 222},
-};
-
-constexpr int kBallTop = 337;
+using Glow = layout::GlowRect;
+using layout::kGlows;
+using layout::kBallTop;
 // The lit areas: screen columns, all on rows 337 to 426.
 struct Columns {
   int first, width;
@@ -182,11 +177,11 @@ Pixel16 beneathHand(int x, int y) {
   const Glow& g = kGlows[item];
   for (int j = 0; j < g.height; ++j) {
     for (int i = 0; i < g.width; ++i) {
-      const Pixel16 bg = backgroundAt(g.x + i, g.y + j);
+      const Pixel16 bg = backgroundAt(g.screenX + i, g.screenY + j);
       const Pixel16 expected = lit && glowAt(g, i, j) != 0 ? glowAt(g, i, j) : bg;
-      if (read(g.x + i, g.y + j) != expected) {
+      if (read(g.screenX + i, g.screenY + j) != expected) {
         return ::testing::AssertionFailure() << "glow " << item << (lit ? " lit" : " cleared") << ": pixel "
-                                             << Point{g.x + i, g.y + j} << " is " << read(g.x + i, g.y + j)
+                                             << Point{g.screenX + i, g.screenY + j} << " is " << read(g.screenX + i, g.screenY + j)
                                              << ", expected " << expected;
       }
     }
@@ -199,7 +194,7 @@ bool glowVisible(int item) {
   const Glow& g = kGlows[item];
   for (int j = 0; j < g.height; ++j) {
     for (int i = 0; i < g.width; ++i) {
-      if (glowAt(g, i, j) != 0 && glowAt(g, i, j) != backgroundAt(g.x + i, g.y + j)) return true;
+      if (glowAt(g, i, j) != 0 && glowAt(g, i, j) != backgroundAt(g.screenX + i, g.screenY + j)) return true;
     }
   }
   return false;
@@ -524,7 +519,7 @@ TEST_F(PanelTest, DuringAGameOnlyStopActsWhileGlowsAndBallLightingStillShow) {
   ASSERT_TRUE(rules && info);
   game.gameRunning = 1;
   game.currentPlayer = 2;
-  game.opponentMode = 1;
+  game.opponent = Opponent::Computer;
   game.players[1].wins = 2;
   text.scrollLine = 4;
   text.scrollCol = 3;
@@ -666,7 +661,7 @@ bool upperFaceChosen() {
 // so the tally disappears with the new board.
 TEST_F(PanelTest, ChoosingTheChosenOpponentDoesNothingAndTheOtherClearsTheWins) {
   startDirect();
-  ASSERT_EQ(game.opponentMode, 1);
+  ASSERT_EQ(game.opponent, Opponent::Computer);
   game.players[1].wins = 3;
   game.players[2].wins = 7;
   drawTally();
@@ -697,7 +692,7 @@ TEST_F(PanelTest, ChoosingTheChosenOpponentDoesNothingAndTheOtherClearsTheWins) 
   hover(centre(kButtons[TwoHumans].rect), true);
   EXPECT_EQ(game.players[2].wins, 1);
   hover(centre(kButtons[VersusComputer].rect), true);
-  EXPECT_EQ(game.opponentMode, 1);
+  EXPECT_EQ(game.opponent, Opponent::Computer);
   EXPECT_EQ(game.players[2].wins, 0);
 }
 
@@ -940,7 +935,7 @@ const BracketCase kBracketCases[] = {
      [] {
        tint(pictures.facesChosenImage);
        holeInPicture({962, 489});
-       game.opponentMode = 2;
+       game.opponent = Opponent::Human;
      },
      [] { pressButton(VersusComputer); }, Bracket::Kept},
     // The size and Start buttons reset the board without the bracket: the glow under the
@@ -1173,9 +1168,9 @@ TEST_F(PanelTest, ReplayTourOfThePanelEndsWithQuit) {
     const Glow& g = kGlows[id];
     for (int j = 0; j < g.height; ++j) {
       for (int i = 0; i < g.width; ++i) {
-        const Pixel16 lit = glowAt(g, i, j) != 0 ? glowAt(g, i, j) : backgroundAt(g.x + i, g.y + j);
-        ASSERT_EQ(glow.at(g.x + i, g.y + j), channels(lit)) << Point{g.x + i, g.y + j};
-        ASSERT_EQ(start.at(g.x + i, g.y + j), channels(backgroundAt(g.x + i, g.y + j))) << Point{g.x + i, g.y + j};
+        const Pixel16 lit = glowAt(g, i, j) != 0 ? glowAt(g, i, j) : backgroundAt(g.screenX + i, g.screenY + j);
+        ASSERT_EQ(glow.at(g.screenX + i, g.screenY + j), channels(lit)) << Point{g.screenX + i, g.screenY + j};
+        ASSERT_EQ(start.at(g.screenX + i, g.screenY + j), channels(backgroundAt(g.screenX + i, g.screenY + j))) << Point{g.screenX + i, g.screenY + j};
       }
     }
   }

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "gfx/layout.h"
 #include "pictures.h"
 
 namespace forge::pic {
@@ -18,27 +19,36 @@ namespace {
 
 constexpr int kW = 1024, kH = 768;
 
-// Places the game's code relies on (screen pixels, inclusive bounds).
+// Places the game's code relies on (screen pixels, inclusive bounds), from the screen's layout.
 struct Rect {
   int l, t, r, b;
 };
-constexpr Rect kColsDown{48, 162, 64, 175}, kColsUp{99, 162, 116, 175};
-constexpr Rect kRowsDown{32, 178, 46, 187}, kRowsUp{31, 212, 45, 224};
-constexpr Rect kStart{153, 160, 205, 178}, kStop{153, 188, 205, 206}, kQuit{153, 216, 205, 234};
-constexpr Rect kGems[6] = {{108, 58, 122, 72},  {107, 75, 124, 90},  {109, 92, 121, 107},
-                           {214, 57, 228, 71},  {213, 74, 230, 89},  {215, 91, 227, 106}};
-constexpr Rect kTally{60, 247, 229, 311};
-constexpr int kBallX = 0, kBallY = 337, kBallW = 218, kBallH = 432;
+constexpr Rect buttonRect(layout::ButtonId id) {
+  const layout::ButtonRect& b = layout::kButtons[id];
+  return Rect{b.left, b.top, b.right, b.bottom};
+}
+constexpr Rect kColsDown = buttonRect(layout::ColsDown), kColsUp = buttonRect(layout::ColsUp);
+constexpr Rect kRowsDown = buttonRect(layout::RowsDown), kRowsUp = buttonRect(layout::RowsUp);
+constexpr Rect kStart = buttonRect(layout::Start), kStop = buttonRect(layout::Stop),
+               kQuit = buttonRect(layout::Quit);
+constexpr Rect kGems[6] = {buttonRect(layout::Red1), buttonRect(layout::Green1),
+                           buttonRect(layout::Blue1), buttonRect(layout::Red2),
+                           buttonRect(layout::Green2), buttonRect(layout::Blue2)};
+constexpr Rect kTally{layout::kTallyLeft, layout::kTallyTop, layout::kTallyLeft + layout::kTallyWidth - 1,
+                     layout::kTallyTop + layout::kTallyHeight - 1};
+constexpr int kBallX = 0, kBallY = layout::kBallTop, kBallW = 218, kBallH = 432;
 
 // The glow items: source place in "leucht_1.pcx", size, and the screen place of the
 // button whose symbol it lights.
 struct GlowItem {
   int sx, sy, w, h, dx, dy;
 };
-constexpr GlowItem kGlow[7] = {
-    {0, 38, 10, 3, 51, 169},  {0, 28, 11, 10, 103, 164}, {0, 38, 10, 3, 34, 182}, {0, 28, 11, 10, 33, 214},
-    {0, 0, 39, 10, 160, 164}, {0, 11, 23, 9, 167, 193},  {0, 20, 25, 8, 165, 222},
-};
+constexpr GlowItem glowItem(int item) {
+  const layout::GlowRect& g = layout::kGlows[item];
+  return GlowItem{g.srcX, g.srcY, g.width, g.height, g.screenX, g.screenY};
+}
+constexpr GlowItem kGlow[layout::kGlowItems] = {glowItem(0), glowItem(1), glowItem(2), glowItem(3),
+                                                glowItem(4), glowItem(5), glowItem(6)};
 // The word of a glow item (4 START, 5 STOP, 6 the quit button); the size buttons have none.
 const char* glowText(const PanelWords& words, int item) {
   return item == 4 ? words.start : item == 5 ? words.stop : item == 6 ? words.quit : nullptr;
