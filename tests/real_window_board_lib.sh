@@ -62,18 +62,9 @@ click() {
   sleep 0.2
 }
 
-# settle NAME: waits until two dumps in a row agree over the board and keeps the last as NAME.
-settle() {
-  local name=$1
-  shot "$name.a"
-  for _ in $(seq 1 50); do
-    sleep 0.3
-    shot "$name"
-    same "$name.a" "$name" 370 160 460 460 && return 0
-    mv "$WORK_DIR/$name.xwd" "$WORK_DIR/$name.a.xwd"
-  done
-  fail "the board never came to rest"
-}
+# settle_board NAME: waits until two dumps in a row agree over the board and keeps the last as
+# NAME (the shared settle, with the board's rectangle).
+settle_board() { SETTLE_PAUSE=0.3 settle "$1" 370 160 460 460; }
 
 keep_shots() {
   if [ -n "${KEEP_SHOTS:-}" ]; then

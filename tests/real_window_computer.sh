@@ -63,16 +63,16 @@ wait_for_picture
 
 # The empty board, with the hand away from it.
 goto 170 168
-settle empty
+settle_board empty
 click
-settle start
+settle_board start
 echo "START: the start stones stand"
 goto 434 224
 click
 goto 499 289
 click
 goto 900 700
-settle answered
+settle_board answered
 
 read -r c1 r1 <<<"$(first_of 1)"
 read -r c2 r2 <<<"$(first_of 2)"

@@ -46,27 +46,6 @@ frame() {
   echo "$((x - 1)) $y 1 44"
   echo "$((x + 70)) $y 1 44"
 }
-
-# settle NAME X Y W H [X Y W H ...]: waits until two dumps in a row agree on the given
-# rectangles (the hand has stopped there) and keeps the last one as NAME.
-settle() {
-  local name=$1
-  shift
-  shot "$name.a"
-  for _ in $(seq 1 50); do
-    sleep 0.2
-    shot "$name"
-    local args=("$@") steady=1
-    while [ ${#args[@]} -ge 4 ]; do
-      same "$name.a" "$name" "${args[@]:0:4}" || steady=0
-      args=("${args[@]:4}")
-    done
-    [ $steady = 1 ] && return 0
-    mv "$WORK_DIR/$name.xwd" "$WORK_DIR/$name.a.xwd"
-  done
-  fail "the screen never came to rest"
-}
-
 expect_same() {  # MESSAGE A B RECT...
   local msg=$1 a=$2 b=$3
   shift 3

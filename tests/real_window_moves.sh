@@ -28,11 +28,11 @@ wait_for_picture
 # Two humans (the upper face), so that no computer moves in between; the board is drawn again.
 goto 990 380
 click
-settle empty
+settle_board empty
 # START: the four start stones grow in.
 goto 170 168
 click
-settle start
+settle_board start
 expect_changed "no stone of player 1 at (0, 0) after START" empty start $(square_rect 0 0)
 expect_changed "no stone of player 2 at (5, 0) after START" empty start $(square_rect 5 0)
 expect_stone_like "the start stones of player 1 differ" start 0 0 5 5
@@ -42,7 +42,7 @@ echo "START: the four start stones stand in the corners"
 # Player 1 selects (0, 0): its targets light up.
 goto 434 224
 click
-settle marked
+settle_board marked
 expect_changed "no clone mark on (1, 1)" start marked $(square_rect 1 1)
 expect_changed "no jump mark on (2, 2)" start marked $(square_rect 2 2)
 expect_same "a mark three squares away" start marked $(square_rect 3 3)
@@ -50,7 +50,7 @@ expect_same "a mark three squares away" start marked $(square_rect 3 3)
 goto 499 289
 click
 goto 900 700
-settle cloned
+settle_board cloned
 expect_stone_like "no stone of player 1 on (1, 1) after the clone" cloned 1 1 0 0
 expect_same "the source of the clone changed" start cloned $(square_rect 0 0)
 expect_same "a mark was left on (2, 2)" empty cloned $(square_rect 2 2)
@@ -63,7 +63,7 @@ click
 goto 629 289
 click
 goto 900 700
-settle jumped
+settle_board jumped
 expect_stone_like "no stone of player 2 on (3, 1) after the jump" jumped 3 1 0 5
 expect_same "the jump's source is not empty again" empty jumped $(square_rect 5 0)
 expect_same "the flight left something on (4, 0)" empty jumped $(square_rect 4 0)

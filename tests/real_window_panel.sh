@@ -49,26 +49,6 @@ changed_from() {
   done
   fail "$msg"
 }
-
-# settle NAME X Y W H [...]: takes dumps until two in a row agree on the given rectangles.
-settle() {
-  local name=$1
-  shift
-  shot "$name.a"
-  for _ in $(seq 1 50); do
-    sleep 0.2
-    shot "$name"
-    local args=("$@") steady=1
-    while [ ${#args[@]} -ge 4 ]; do
-      same "$name.a" "$name" "${args[@]:0:4}" || steady=0
-      args=("${args[@]:4}")
-    done
-    [ $steady = 1 ] && return 0
-    mv "$WORK_DIR/$name.xwd" "$WORK_DIR/$name.a.xwd"
-  done
-  fail "the screen never came to rest"
-}
-
 expect_same() {  # MESSAGE A B RECT
   local msg=$1 a=$2 b=$3
   shift 3

@@ -157,6 +157,27 @@ same_at() {
 # same A B X Y W H: the same rectangle in two dumps.
 same() { same_at "$1" "$3" "$4" "$2" "$3" "$4" "$5" "$6"; }
 
+# settle NAME X Y W H [X Y W H ...]: takes dumps (with the calling script's `shot NAME`) until
+# two in a row agree on the given rectangles, and keeps the last one as NAME. SETTLE_PAUSE is
+# the pause between two dumps (0.2 s unless set).
+settle() {
+  local name=$1
+  shift
+  shot "$name.a"
+  for _ in $(seq 1 50); do
+    sleep "${SETTLE_PAUSE:-0.2}"
+    shot "$name"
+    local args=("$@") steady=1
+    while [ ${#args[@]} -ge 4 ]; do
+      same "$name.a" "$name" "${args[@]:0:4}" || steady=0
+      args=("${args[@]:4}")
+    done
+    [ $steady = 1 ] && return 0
+    mv "$WORK_DIR/$name.xwd" "$WORK_DIR/$name.a.xwd"
+  done
+  fail "the screen never came to rest at $*"
+}
+
 # colours NAME Y: the number of different pixel values in row Y of dump NAME.
 colours() {
   read_layout "$1"
