@@ -20,7 +20,6 @@
 #include <vector>
 
 #include "../tests/support/computer_reference.h"
-#include "game/computer.h"
 
 namespace {
 

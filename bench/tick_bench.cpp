@@ -17,7 +17,7 @@
 
 #include "app/app.h"
 #include "app/frame.h"
-#include "game/board.h"
+#include "game/match.h"
 #include "game/effects.h"
 #include "game/levels.h"
 #include "io/mouse.h"
@@ -69,7 +69,7 @@ void clickNextTickAt(int x, int y) {
 void emptyRunningBoard(int mode) {
   game.gameRunning = 0;
   game.boardCols = game.boardRows = 10;
-  game.opponentMode = mode;
+  game.opponent = static_cast<Opponent>(mode);
   resetBoard();  // draws; the back buffer is left unlocked between ticks, which headless allows
   for (GrowEffect& g : effects.grows) g.frames = 0;
   for (int c = 0; c < 10; ++c) {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "game/board.h"
+#include "game/match.h"
 #include "game/effects.h"
 #include "gfx/blit.h"
 #include "gfx/display.h"
@@ -41,11 +41,7 @@ std::string fixtureWithSounds() {
 }
 
 // Starts the program on the plain fixture pictures and locks the back buffer, as a tick would.
-void startLocked() {
-  headless::machine.baseDirectory = fixtureWithSounds();
-  ASSERT_FALSE(testsupport::startUp().has_value());
-  ASSERT_TRUE(lockBackBuffer());
-}
+void startLocked() { testsupport::startLocked(fixtureWithSounds()); }
 
 struct Grow {
   int col, row, player, convertAfter;
@@ -127,7 +123,7 @@ TEST_F(ProgramTest, ResetQueuesTheFourStartStonesAndClearsThePreviousBoard) {
   game.boardRows = 5;
   // Leftovers of a previous game on a larger board.
   for (int c = 0; c < 10; ++c) {
-    for (int r = 0; r < 10; ++r) cellAt(c, r) = Cell{.owner = 2, .x = 1, .y = 1, .mark = 1, .selected = 1};
+    for (int r = 0; r < 10; ++r) cellAt(c, r) = Cell{.owner = 2, .x = 1, .y = 1, .mark = Mark::Clone, .selected = 1};
   }
   for (int i = 0; i < 30; ++i) effects.grows[i] = GrowEffect{1, 1, 3, 2, 1};
   effects.flips[4] = FlipEffect{2, 2, 4, 1};
@@ -136,7 +132,7 @@ TEST_F(ProgramTest, ResetQueuesTheFourStartStonesAndClearsThePreviousBoard) {
   game.gameOver = 1;
   game.gameRunning = 1;
   game.currentPlayer = 2;
-  game.opponentMode = 2;
+  game.opponent = Opponent::Human;
   game.players[1].pieces = 17;
   game.players[1].wins = 3;
   game.players[2].wins = 4;
@@ -151,7 +147,7 @@ TEST_F(ProgramTest, ResetQueuesTheFourStartStonesAndClearsThePreviousBoard) {
   for (int c = 0; c < 7; ++c) {
     for (int r = 0; r < 5; ++r) {
       EXPECT_EQ(cellAt(c, r).owner, 0);
-      EXPECT_EQ(cellAt(c, r).mark, 0);
+      EXPECT_EQ(cellAt(c, r).mark, Mark::None);
       EXPECT_EQ(cellAt(c, r).selected, 0);
     }
   }
@@ -164,7 +160,7 @@ TEST_F(ProgramTest, ResetQueuesTheFourStartStonesAndClearsThePreviousBoard) {
   // What the buttons own is left alone.
   EXPECT_EQ(game.gameRunning, 1);
   EXPECT_EQ(game.currentPlayer, 2);
-  EXPECT_EQ(game.opponentMode, 2);
+  EXPECT_EQ(game.opponent, Opponent::Human);
   EXPECT_EQ(game.players[1].wins, 3);
   EXPECT_EQ(game.players[2].wins, 4);
 }
@@ -395,7 +391,7 @@ TEST_F(ProgramTest, ADrawLeavesTheTallyAlone) {
   drawBackground();
   game.players[1].wins = 25;  // a tally redraw would store 5
   screenAt(60, 250) = 0x0001;
-  announceResult(2);
+  announceResult(Result::Draw);
   EXPECT_EQ(game.players[1].wins, 25);
   EXPECT_EQ(screenAt(60, 250), 0x0001);
   EXPECT_TRUE(textAt("REMIS", 105, 147));
@@ -408,17 +404,17 @@ TEST_F(ProgramTest, ADrawLeavesTheTallyAlone) {
 TEST_F(ProgramTest, TheResultWordsAreInTheChosenLanguage) {
   struct Case {
     Language language;
-    int result;
+    Result result;
     const char* word;
     int x;
     const char* notThere;
     int notX;
   };
   const Case cases[] = {
-      {Language::German, 2, "REMIS", 105, "DRAW", 109},
-      {Language::English, 2, "DRAW", 109, "REMIS", 105},
-      {Language::English, 0, "WINS", 57, "WINS", 162},
-      {Language::English, 1, "WINS", 162, "WINS", 57},
+      {Language::German, Result::Draw, "REMIS", 105, "DRAW", 109},
+      {Language::English, Result::Draw, "DRAW", 109, "REMIS", 105},
+      {Language::English, Result::Player1Wins, "WINS", 57, "WINS", 162},
+      {Language::English, Result::Player2Wins, "WINS", 162, "WINS", 57},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(languageCode(c.language)) + " " + c.word);
@@ -440,7 +436,7 @@ TEST_F(ProgramTest, AWinCountsAndRedrawsTheTally) {
   drawBackground();
   game.players[1].wins = 20;
   game.players[2].wins = 2;
-  announceResult(0);  // the twenty-first win starts the tally over
+  announceResult(Result::Player1Wins);  // the twenty-first win starts the tally over
   EXPECT_EQ(game.players[1].wins, 1);
   EXPECT_EQ(game.players[2].wins, 2);
   const Picture& bg = pictures.backgroundImage;
@@ -448,7 +444,7 @@ TEST_F(ProgramTest, AWinCountsAndRedrawsTheTally) {
   EXPECT_EQ(screenAt(100, 250), at100);  // no second stroke
   EXPECT_NE(screenAt(60, 250), bg.colours[bg.image.pixels[250 * 1024 + 60]]);
   EXPECT_TRUE(textAt("WINS", 57, 147));
-  announceResult(1);
+  announceResult(Result::Player2Wins);
   EXPECT_EQ(game.players[2].wins, 3);
   EXPECT_TRUE(textAt("WINS", 162, 147));
 }
@@ -459,7 +455,7 @@ TEST_F(ProgramTest, TheDecidingTickShowsTheFillsFirstFrameAndTheFillGrowsIn) {
   ASSERT_FALSE(testsupport::tick().has_value());
   game.gameRunning = 1;
   game.currentPlayer = 1;
-  game.opponentMode = 2;
+  game.opponent = Opponent::Human;
   layBoard({"12200", "22200", "22200", "00000", "00000"});
   ASSERT_FALSE(testsupport::tick().has_value());
   EXPECT_EQ(game.gameOver, 1);
@@ -504,7 +500,7 @@ TEST_F(ProgramTest, TheFinalCountsWithTheFillStandUnderTheResult) {
     game.gameRunning = 1;
     game.gameOver = 0;
     game.currentPlayer = c.mover;
-    game.opponentMode = 2;
+    game.opponent = Opponent::Human;
     layBoard(c.rows);
     ASSERT_FALSE(testsupport::tick().has_value());
     ASSERT_EQ(game.gameOver, 1);

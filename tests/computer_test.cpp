@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "game/board.h"
+#include "game/match.h"
 #include "game/computer.h"
 #include "game/effects.h"
 #include "gfx/display.h"
@@ -418,22 +418,18 @@ void setUpGame(const std::vector<std::string>& rows) {
     }
   }
   game.gameRunning = 1;
-  game.opponentMode = 1;
+  game.opponent = Opponent::Computer;
   game.currentPlayer = 2;
   headless::machine.sounds.clear();
 }
 
-int runningGrows() {
-  int n = 0;
-  for (const GrowEffect& g : effects.grows) n += g.frames > 0;
-  return n;
-}
+using testsupport::runningGrows;
 
 TEST_F(ProgramTest, ComputerCloneQueuesTheGrowthAndPassesTheTurn) {
   setUpGame({"10212", "01111", "11111", "11101", "01111"});
-  computer.rng = kOddNext;
+  game.rng = kOddNext;
   computerMove();
-  EXPECT_EQ(drawsBetween(kOddNext, computer.rng), 1);
+  EXPECT_EQ(drawsBetween(kOddNext, game.rng), 1);
   ASSERT_EQ(runningGrows(), 1);
   const GrowEffect& g = effects.grows[0];
   EXPECT_EQ(g.col, 1);
@@ -451,9 +447,9 @@ TEST_F(ProgramTest, ComputerCloneQueuesTheGrowthAndPassesTheTurn) {
 TEST_F(ProgramTest, ComputerJumpStartsTheFlightWithTheTargetFirst) {
   // The same position from an even draw: the jump (2, 0) -> (0, 1) found first stays.
   setUpGame({"10212", "01111", "11111", "11101", "01111"});
-  computer.rng = kEvenNext;
+  game.rng = kEvenNext;
   computerMove();
-  EXPECT_EQ(drawsBetween(kEvenNext, computer.rng), 1);
+  EXPECT_EQ(drawsBetween(kEvenNext, game.rng), 1);
   EXPECT_EQ(effects.jumpInFlight, 1);
   EXPECT_EQ(effects.jump.fromCol, 2);
   EXPECT_EQ(effects.jump.fromRow, 0);
@@ -470,7 +466,7 @@ TEST_F(ProgramTest, ComputerJumpStartsTheFlightWithTheTargetFirst) {
 TEST_F(ProgramTest, ComputerWithoutAMoveDoesNothing) {
   setUpGame({"12111", "11111", "11111", "11111", "11112"});
   computerMove();
-  EXPECT_EQ(computer.rng, 1u);
+  EXPECT_EQ(game.rng, 1u);
   EXPECT_EQ(runningGrows(), 0);
   EXPECT_EQ(effects.jumpInFlight, 0);
   EXPECT_EQ(game.turnDone, 0);
@@ -490,7 +486,7 @@ TEST_F(ProgramTest, ComputerPlaysWhatThePlainSearchChoosesOnTheGameBoard) {
   const Outcome want = runReference(p, 1, plain);
   ASSERT_GE(want.index, 0);
   computerMove();
-  EXPECT_EQ(computer.rng, want.rngAfter);
+  EXPECT_EQ(game.rng, want.rngAfter);
   if (want.move.isJump) {
     EXPECT_EQ(effects.jumpInFlight, 1);
     EXPECT_EQ((Move{effects.jump.fromCol, effects.jump.fromRow, effects.jump.toCol, effects.jump.toRow, 1}),

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/app.h"
-#include "game/board.h"
+#include "game/match.h"
 #include "gfx/cursor.h"
 #include "gfx/display.h"
 #include "gfx/pcx.h"

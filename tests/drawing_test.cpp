@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "game/board.h"
+#include "game/match.h"
 #include "gfx/blit.h"
 #include "gfx/display.h"
 #include "gfx/pcx.h"
@@ -27,13 +27,11 @@ struct Rgb {
 // the back buffer, as a tick would.
 void startLocked(uint32_t red = 0xF800, uint32_t green = 0x07E0, uint32_t blue = 0x001F,
                  int32_t pitch = 2048) {
-  headless::machine.baseDirectory = testsupport::makeFixtureData();
   headless::machine.redMask = red;
   headless::machine.greenMask = green;
   headless::machine.blueMask = blue;
   headless::machine.pitch = pitch;
-  ASSERT_FALSE(testsupport::startUp().has_value());
-  ASSERT_TRUE(lockBackBuffer());
+  testsupport::startLocked();
 }
 
 // Makes the whole background one colour.
@@ -240,7 +238,7 @@ TEST_F(ProgramTest, ModeFacesHighlightTheChosenOpponent) {
                         {7, &chosen, &other}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "mode " << c.mode);
-    drawModeFaces(c.mode);
+    drawModeFaces(static_cast<Opponent>(c.mode));
     for (int r = 0; r < 134; ++r) {
       ASSERT_EQ(screenAt(957, 323 + r), c.upper->colours[r % 250 + 1]) << "upper row " << r;
       ASSERT_EQ(screenAt(1023, 323 + r), c.upper->colours[r % 250 + 1]) << "upper row " << r;
@@ -373,12 +371,12 @@ TEST_F(ProgramTest, TallyPlacesSevenWinsAsOneGroupAndTwoSingles) {
 TEST_F(ProgramTest, FirstTickComposesTheWholeScreen) {
   startLocked();
   unlockBackBuffer();
-  game.opponentMode = 2;
+  game.opponent = Opponent::Human;
   text.rulesShown = 0;
   ASSERT_FALSE(testsupport::tick().has_value());
   ASSERT_TRUE(lockBackBuffer());
   EXPECT_EQ(drawing.screenDrawn, 1);
-  EXPECT_EQ(game.opponentMode, 1);
+  EXPECT_EQ(game.opponent, Opponent::Computer);
   EXPECT_EQ(drawing.boardLeft, 405);
   EXPECT_EQ(drawing.boardTop, 195);
   EXPECT_EQ(std::memcmp(&text.displayPage, &text.infoPage, sizeof(TextPage)), 0);

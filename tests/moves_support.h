@@ -7,8 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "game/board.h"
+#include "game/match.h"
 #include "game/effects.h"
+#include "game/marks.h"
 #include "gfx/blit.h"
 #include "gfx/cursor.h"
 #include "gfx/display.h"
@@ -102,11 +103,11 @@ inline void layOwners(const std::vector<std::string>& rows) {
 // The program started on the forged data, its screen composed by the first tick, and a game
 // of the given size and opponent running with player 1 to move: the board is drawn, nothing
 // animates, no stone is placed yet. The back buffer is left locked and the hand parked.
-inline void startGame(int cols, int rows, int opponentMode = 2) {
+inline void startGame(int cols, int rows, int opponentMode = static_cast<int>(Opponent::Human)) {
   ASSERT_FALSE(testsupport::startUp().has_value());
   ASSERT_FALSE(testsupport::tick().has_value());
   ASSERT_TRUE(lockBackBuffer());
-  game.opponentMode = opponentMode;
+  game.opponent = static_cast<Opponent>(opponentMode);
   game.boardCols = cols;
   game.boardRows = rows;
   resetBoard();
@@ -141,3 +142,15 @@ inline void clickAt(int x, int y) {
 }
 
 }  // namespace movesupport
+
+// A move committed as playMove commits it, without its sound, for the tests that look at the
+// commit and the animation apart: a clone queues its growth; a jump takes off and its source
+// square is drawn empty.
+inline void commitClone(int32_t col, int32_t row) {
+  commitMove(rules::Move{rules::kClone, static_cast<int8_t>(squareOn(col, row))});
+}
+inline void startJump(int32_t toCol, int32_t toRow, int32_t fromCol, int32_t fromRow) {
+  commitMove(rules::Move{static_cast<int8_t>(squareOn(fromCol, fromRow)),
+                         static_cast<int8_t>(squareOn(toCol, toRow))});
+  drawSquare(fromCol, fromRow);
+}

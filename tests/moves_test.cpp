@@ -27,7 +27,7 @@ std::vector<std::string> marksGrid() {
   std::vector<std::string> rows;
   for (int r = 0; r < game.boardRows; ++r) {
     std::string row;
-    for (int c = 0; c < game.boardCols; ++c) row += static_cast<char>('0' + cellAt(c, r).mark);
+    for (int c = 0; c < game.boardCols; ++c) row += static_cast<char>('0' + static_cast<int>(cellAt(c, r).mark));
     rows.push_back(row);
   }
   return rows;
@@ -72,8 +72,8 @@ void expectMarkedScreen(const Screen& before) {
       for (int c = 0; c < game.boardCols; ++c) {
         for (int r = 0; r < game.boardRows; ++r) {
           const Cell& cell = cellAt(c, r);
-          if (cell.mark > 0 && x >= cell.x - 2 && x < cell.x + 53 && y >= cell.y - 2 && y < cell.y + 53) {
-            expected = brightenedPixel(bgPixel(x, y), cell.mark);
+          if (cell.mark != Mark::None && x >= cell.x - 2 && x < cell.x + 53 && y >= cell.y - 2 && y < cell.y + 53) {
+            expected = brightenedPixel(bgPixel(x, y), static_cast<int>(cell.mark));
           }
         }
       }
@@ -130,8 +130,8 @@ TEST_F(ProgramTest, MoveInputTakesAClickOnlyWhenNothingAnimatesAndAHumanIsToMove
     EXPECT_EQ(game.selectionActive, c.selects ? 1 : 0);
     EXPECT_EQ(game.marksShown, c.selects ? 1 : 0);
     EXPECT_EQ(selectedSquares(), c.selects ? 1 : 0);
-    EXPECT_EQ(cellAt(col, col).mark, 0);
-    EXPECT_EQ(cellAt(col + (c.player == 1 ? 1 : -1), col).mark, c.selects ? 1 : 0);
+    EXPECT_EQ(cellAt(col, col).mark, Mark::None);
+    EXPECT_EQ(cellAt(col + (c.player == 1 ? 1 : -1), col).mark, c.selects ? Mark::Clone : Mark::None);
     EXPECT_TRUE(headless::machine.sounds.empty());
   }
 }
@@ -148,7 +148,7 @@ TEST_F(ProgramTest, TheRightButtonCancelsTheSelectionWhateverTheGatesSay) {
       {"a growth running", true, [] { effects.grows[5] = GrowEffect{5, 5, 2, 1, 0}; }, true},
       {"a conversion running", true, [] { effects.flipsActive = 1; }, true},
       {"a jump in flight", true, [] { effects.jumpInFlight = 1; }, true},
-      {"the computer's turn", true, [] { game.opponentMode = 1; game.currentPlayer = 2; }, true},
+      {"the computer's turn", true, [] { game.opponent = Opponent::Computer; game.currentPlayer = 2; }, true},
       // A click on a square with nothing to do in the same call changes nothing about it.
       {"a click on an empty square as well", true,
        [] { mouse.clickPending = true; mouse.cursorX = midX(4, 0); mouse.cursorY = midY(4, 0); }, true},
@@ -374,7 +374,7 @@ TEST_F(ProgramTest, MarksBrightenTheBackgroundBy16And125TruncatingAndSaturating)
       }
       const Screen before = grab();
       markTargets(2, 2, dc, 0);
-      EXPECT_EQ(target.mark, dc);
+      EXPECT_EQ(static_cast<int>(target.mark), dc);
       EXPECT_EQ(game.marksShown, 1);
       expectMarkedScreen(before);
       // Marking again gives the same picture.

@@ -10,7 +10,7 @@
 #include <random>
 #include <string>
 
-#include "game/board.h"
+#include "game/match.h"
 #include "game/effects.h"
 #include "gfx/blit.h"
 #include "gfx/cursor.h"

@@ -8,7 +8,7 @@
 #include <random>
 #include <string>
 
-#include "game/board.h"
+#include "game/match.h"
 #include "game/computer.h"
 #include "game/effects.h"
 #include "game/moves.h"
@@ -69,7 +69,7 @@ TEST_P(RulesGame, RandomGamesEndEachMoveOnTheRulesBoardAndEndAsTheVerdictSays) {
     }
     movesupport::layOwners(rows);
     ASSERT_TRUE(unlockBackBuffer());
-    uint32_t shadowRng = computer.rng;
+    uint32_t shadowRng = game.rng;
     const int wins1 = game.players[1].wins, wins2 = game.players[2].wins;
     for (int move = 0; move < 1000; ++move) {
       ASSERT_TRUE(settle(expected.toMove)) << "move " << move << " on " << boardText();
@@ -123,7 +123,7 @@ TEST_P(RulesGame, RandomGamesEndEachMoveOnTheRulesBoardAndEndAsTheVerdictSays) {
     EXPECT_EQ(game.players[1].wins - wins1, verdict.outcome == rules::Outcome::Player1Wins ? 1 : 0);
     EXPECT_EQ(game.players[2].wins - wins2, verdict.outcome == rules::Outcome::Player2Wins ? 1 : 0);
     if (againstComputer) {
-      EXPECT_EQ(computer.rng, shadowRng) << "the computer drew as the rules' choice did";
+      EXPECT_EQ(game.rng, shadowRng) << "the computer drew as the rules' choice did";
     }
   }
   // The random games reach what matters: ends, jumps, and the computer's moves when it plays.

@@ -3,7 +3,7 @@
 
 #include "app/app.h"
 #include "app/frame.h"
-#include "game/board.h"
+#include "game/match.h"
 #include "gfx/blit.h"
 #include "gfx/display.h"
 #include "gfx/pcx.h"
@@ -153,7 +153,7 @@ TEST_F(StartUp, SetsTheDefaults) {
   EXPECT_EQ(game.boardRows, 6);
   EXPECT_EQ(game.gameRunning, 0);
   EXPECT_EQ(game.currentPlayer, 0);
-  EXPECT_EQ(game.opponentMode, 0);
+  EXPECT_EQ(game.opponent, Opponent::Unchosen);
   EXPECT_EQ(game.players[1].red, 13);
   EXPECT_EQ(game.players[1].green, 2);
   EXPECT_EQ(game.players[1].blue, 2);

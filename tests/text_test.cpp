@@ -27,11 +27,7 @@ struct Rgb {
 };
 Pixel16 pack(Rgb c) { return packRgb(c.r, c.g, c.b); }
 
-void startLocked() {
-  headless::machine.baseDirectory = testsupport::makeFixtureData();
-  ASSERT_FALSE(testsupport::startUp().has_value());
-  ASSERT_TRUE(lockBackBuffer());
-}
+using testsupport::startLocked;
 
 // A plain ball of one colour and a font whose glyph for character code c carries the bits
 // of c - 32 in the first six pixels of its top row, in colour `ink`; everything else of the

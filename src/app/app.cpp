@@ -1,10 +1,8 @@
 #include "app/app.h"
 
 #include "app/frame.h"
-#include "game/board.h"
-#include "game/computer.h"
-#include "game/effects.h"
 #include "game/levels.h"
+#include "game/match.h"
 #include "gfx/cursor.h"
 #include "gfx/display.h"
 #include "gfx/language.h"
@@ -25,7 +23,6 @@ void resetProgramState() {
   resetCursor();
   resetGame();
   resetEffects();
-  resetComputer();
   resetPanel();
   resetDrawing();
   resetText();
@@ -35,68 +32,34 @@ void resetProgramState() {
   resetLevels();
 }
 
-// ---- message queue ----------------------------------------------------------------
+// ---- events -----------------------------------------------------------------------
 
-void postMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) {
-  if (app.queueCount == kQueueSize) return;  // a full queue drops the message
-  app.queue[(app.queueHead + app.queueCount) % kQueueSize] = Message{message, wParam, lParam};
-  ++app.queueCount;
-}
+namespace {
 
-void postQuitMessage(int exitCode) {
-  app.quitPosted = true;
-  app.quitCode = exitCode;
-}
-
-bool peekMessage(Message& out) {
+// Takes every event the platform has waiting: Escape and the close request mark the window for
+// closing, the game's other keys wait for the tick (they draw, so they need its lock of the
+// screen).
+void takeEvents() {
   platform::Event event;
   while (platform::pollEvent(event)) {
-    if (event.kind == platform::EventKind::KeyDown) {
-      postMessage(kMsgKeyDown, static_cast<uintptr_t>(event.key), event.alt ? 1 : 0);
-    } else if (event.kind == platform::EventKind::CloseRequest) {
-      postMessage(kMsgClose, 0, 0);
+    if (event.kind == platform::EventKind::CloseRequest ||
+        (event.kind == platform::EventKind::KeyDown && event.key == platform::kKeyEscape)) {
+      app.closeRequested = true;
+    } else if (event.kind == platform::EventKind::KeyDown) {
+      queueGameKey(GameKey{event.key, event.alt});
     }
   }
-  if (app.queueCount > 0) {
-    out = app.queue[app.queueHead];
-    app.queueHead = (app.queueHead + 1) % kQueueSize;
-    --app.queueCount;
-    return true;
-  }
-  if (app.quitPosted) {
-    // The quit message comes once the queue holds nothing else.
-    app.quitPosted = false;
-    out = Message{kMsgQuit, static_cast<uintptr_t>(app.quitCode), 0};
-    return true;
-  }
-  return false;
 }
 
-void dispatchMessage(const Message& msg) { windowProcedure(msg); }
+}  // namespace
 
 void destroyWindow() {
   if (!app.mainWindow) return;
   platform::destroyWindow();
   app.mainWindow = false;
-  windowProcedure(Message{kMsgDestroy, 0, 0});
-}
-
-intptr_t defWindowProcedure(const Message& msg) {
-  if (msg.message == kMsgClose) destroyWindow();
-  return 0;
-}
-
-intptr_t windowProcedure(const Message& msg) {
-  if (msg.message == kMsgDestroy) {
-    releaseDisplay();
-    postQuitMessage(0);
-  } else if (msg.message == kMsgKeyDown && msg.wParam == platform::kKeyEscape) {
-    postMessage(kMsgClose, 0, 0);
-  } else if (msg.message == kMsgKeyDown && app.keyCount < kKeyQueueSize) {
-    // The game's other keys draw, so they wait for the tick's lock of the screen.
-    app.keys[app.keyCount++] = GameKey{static_cast<int>(msg.wParam), msg.lParam != 0};
-  }
-  return defWindowProcedure(msg);
+  releaseDisplay();
+  app.quitPosted = true;
+  app.quitCode = 0;
 }
 
 // ---- start-up -----------------------------------------------------------------------
@@ -143,14 +106,15 @@ bool initApp() {
 bool mainLoopPass() {
   if (app.done) return false;
   if (panel.quitRequested) app.done = true;
-  Message msg;
-  while (peekMessage(msg)) {
-    app.lastMessage = msg;
-    if (msg.message == kMsgQuit) {
-      app.done = true;
-      break;
-    }
-    dispatchMessage(msg);
+  takeEvents();
+  if (app.closeRequested) {
+    app.closeRequested = false;
+    destroyWindow();
+  }
+  if (app.quitPosted) {
+    app.quitPosted = false;
+    app.exitCode = app.quitCode;
+    app.done = true;
   }
   if (!app.done) frameStep();
   return !app.done;
@@ -170,7 +134,7 @@ void shutdownApp() {
 int exitStatus() {
   // Leaving through the quit button ends with 0, like leaving with Escape.
   if (panel.quitRequested) return 0;
-  return static_cast<int>(app.lastMessage.wParam);
+  return app.exitCode;
 }
 
 int winMain() {
@@ -178,7 +142,7 @@ int winMain() {
   while (mainLoopPass()) {
 #ifndef ZOLBAX_SPIN_LOOP
     // Nothing to do until the next tick or the next event: sleep instead of spinning.
-    if (app.queueCount == 0 && !app.quitPosted) platform::waitForEvent(msUntilNextTick());
+    platform::waitForEvent(msUntilNextTick());
 #endif
   }
   shutdownApp();

@@ -1,11 +1,8 @@
 #include "app/frame.h"
 
-#include "app/app.h"
-
-#include "game/board.h"
-#include "game/computer.h"
 #include "game/effects.h"
 #include "game/levels.h"
+#include "game/match.h"
 #include "game/moves.h"
 #include "gfx/blit.h"
 #include "gfx/cursor.h"
@@ -20,18 +17,22 @@ FrameState frame;
 
 void resetFrame() { frame = FrameState{}; }
 
+void queueGameKey(const GameKey& key) {
+  if (frame.keyCount < kKeyQueueSize) frame.keys[frame.keyCount++] = key;
+}
+
 namespace {
 
 // The keys of the game beyond Escape: 1 to the top level choose the level between games,
 // H asks for a hint, Backspace takes a move back. Any other key does nothing.
 void actOnKeys() {
-  for (int i = 0; i < app.keyCount; ++i) {
-    const GameKey& k = app.keys[i];
+  for (int i = 0; i < frame.keyCount; ++i) {
+    const GameKey& k = frame.keys[i];
     if (k.alt) continue;
     if (k.key >= '1' && k.key <= '9') {
       if (chooseLevel(k.key - '0')) {
         eraseCursor();
-        drawLevelChange(game.opponentMode);
+        drawLevelChange(game.opponent);
         captureUnderCursor();
       }
     } else if (k.key == 'H') {
@@ -40,7 +41,7 @@ void actOnKeys() {
       takeBack();
     }
   }
-  app.keyCount = 0;
+  frame.keyCount = 0;
 }
 
 }  // namespace
@@ -83,8 +84,7 @@ void frameStep() {
             checkEndOfGame();
           }
           hintTick();
-          if (!game.gameOver && !effects.flipsActive && !anyGrowActive() &&
-              game.currentPlayer == 2 && game.opponentMode == 1) {
+          if (!game.gameOver && !effects.flipsActive && !anyGrowActive() && isComputersTurn()) {
             computerTurn();
           }
         }
@@ -97,8 +97,5 @@ void frameStep() {
     flipPages();
   }
   mouse.clickPending = false;
-  if (game.turnDone) {
-    game.turnDone = 0;
-    game.currentPlayer = game.currentPlayer == 1 ? 2 : 1;
-  }
+  endTurn();
 }

@@ -1,16 +1,12 @@
 #include "game/effects.h"
 
-#include "game/board.h"
 #include "gfx/blit.h"
 #include "gfx/cursor.h"
 #include "gfx/pcx.h"
 #include "io/sound.h"
 
-EffectsState effects;
-
 namespace {
 
-constexpr int kGrowFrames = 5;
 constexpr int kSavedSize = 100;
 constexpr int kSavedMargin = 15;  // the saved area starts this far up and left of the stone
 
@@ -36,16 +32,11 @@ void restoreSavedPixels(bool forget) {
 
 }  // namespace
 
-void resetEffects() { effects = EffectsState{}; }
-
-bool queueGrow(int32_t col, int32_t row, int32_t player, int32_t convertAfter) {
-  for (GrowEffect& grow : effects.grows) {
-    if (grow.frames != 0) continue;
-    grow = GrowEffect{col, row, kGrowFrames, player, convertAfter};
-    game.players[player].pieces += 1;
-    return true;
-  }
-  return false;
+void playMove(const rules::Move& move) {
+  commitMove(move);
+  // The jumping stone has left its square: the square is drawn empty.
+  if (move.isJump()) drawSquare(rules::colOf(move.from), rules::rowOf(move.from));
+  playEffect(move.isJump() ? soundBank.sndJump : soundBank.sndClone);
 }
 
 void growTick() {
@@ -59,25 +50,9 @@ void growTick() {
     captureUnderCursor();
     grow.frames -= 1;
     if (grow.frames == 0) {
-      cellAt(grow.col, grow.row).owner = grow.player;
+      settleStone(grow.col, grow.row, grow.player);
       if (grow.convertAfter) convertNeighbours(grow.col, grow.row, grow.player);
     }
-  }
-}
-
-bool anyGrowActive() {
-  for (const GrowEffect& grow : effects.grows) {
-    if (grow.frames > 0) return true;
-  }
-  return false;
-}
-
-void queueFlip(int32_t col, int32_t row, int32_t newOwner) {
-  for (FlipEffect& flip : effects.flips) {
-    if (flip.frames != 0) continue;
-    flip = FlipEffect{col, row, kGrowFrames, newOwner};
-    effects.flipsActive = 1;
-    return;
   }
 }
 
@@ -96,7 +71,7 @@ void flipTick() {
     flip.frames -= 1;
     effects.flipsActive = 1;
     if (flip.frames == 0) {
-      game.players[oldOwner].pieces -= 1;
+      loseStone(oldOwner);
       queueGrow(flip.col, flip.row, flip.newOwner, 0);
     }
   }
@@ -171,8 +146,6 @@ void landJump(int32_t col, int32_t row, int32_t player) {
   eraseCursor();
   drawStoneFrame(pictures.stoneImage, 0, 0, cell.x, cell.y, player);
   captureUnderCursor();
-  game.players[player].pieces += 1;
-  cellAt(col, row).owner = player;
-  game.turnDone = 1;
+  landStone(col, row, player);
   convertNeighbours(col, row, player);
 }

@@ -5,15 +5,17 @@
 #include <mutex>
 #include <thread>
 
-#include "game/board.h"
 #include "game/computer.h"
 #include "game/effects.h"
-#include "game/moves.h"
-#include "io/sound.h"
+#include "game/marks.h"
+#include "game/match.h"
 
 LevelsState levels;
 
 namespace {
+
+// The board as a rules position with the current player to move.
+rules::Position boardPosition() { return positionOnBoard(game.currentPlayer == 2 ? 2 : 1); }
 
 // The searcher and, on the real screen, the thread that runs it. Made once at start-up and
 // kept for the life of the process (the worker may still be finishing a dropped search when
@@ -110,24 +112,11 @@ bool resultDue() {
   return e >= ticksFor(worker->result.nodes);
 }
 
-bool humanToMove() { return !(game.currentPlayer == 2 && game.opponentMode == 1); }
-
-bool settled() {
-  return game.gameRunning && !game.gameOver && !game.turnDone && !effects.jumpInFlight &&
-         !effects.flipsActive && !anyGrowActive();
-}
-
+// The seed mixer of the rules' generator, on a value of its own: splitmix's output for the
+// state just before `z`.
 uint64_t mix(uint64_t z) {
-  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-  return z ^ (z >> 31);
-}
-
-void redrawSquare(int col, int row, int owner) {
-  Cell& cell = cellAt(col, row);
-  if (cell.owner == owner) return;
-  cell.owner = owner;
-  drawSquare(col, row);
+  uint64_t state = z - 0x9E3779B97F4A7C15ull;
+  return rules::detail::splitmix(state);
 }
 
 }  // namespace
@@ -136,11 +125,8 @@ void resetLevels() {
   drop();
   levels.level = 1;
   levels.seed = kDefaultSeed;
-  levels.boards = 0;
   levels.thinking = ThinkFor::Nothing;
   levels.ticksWaited = 0;
-  levels.historyFirst = 0;
-  levels.historyCount = 0;
 }
 
 void useThinkingThread(bool on) {
@@ -164,22 +150,13 @@ void prepareThinking() {
 
 void stopThinking() { drop(); }
 
-rules::Position boardPosition() {
-  rules::Position p;
-  p.cols = static_cast<int8_t>(game.boardCols);
-  p.rows = static_cast<int8_t>(game.boardRows);
-  p.toMove = static_cast<int8_t>(game.currentPlayer == 2 ? 2 : 1);
-  for (int c = 0; c < game.boardCols; ++c) {
-    for (int r = 0; r < game.boardRows; ++r) {
-      const int owner = cellAt(c, r).owner;
-      if (owner != 0) p.stones[owner - 1] |= rules::bit(rules::squareOf(c, r));
-    }
-  }
-  return p;
+void newBoard(int32_t left, int32_t top) {
+  drop();
+  resetBoardState(left, top);
 }
 
 uint64_t searchSeed(int32_t movesPlayed) {
-  return mix(levels.seed ^ mix(0x5EED0000ull + levels.boards) ^
+  return mix(levels.seed ^ mix(0x5EED0000ull + game.boards) ^
              mix(0xAB000000ull + static_cast<uint64_t>(movesPlayed)));
 }
 
@@ -202,15 +179,7 @@ void computerTurn() {
   if (levels.thinking != ThinkFor::Computer || !resultDue()) return;
   levels.thinking = ThinkFor::Nothing;
   const rules::SearchResult& r = worker->result;
-  if (!r.found) return;
-  const int toCol = rules::colOf(r.move.to), toRow = rules::rowOf(r.move.to);
-  if (r.move.isJump()) {
-    startJump(toCol, toRow, rules::colOf(r.move.from), rules::rowOf(r.move.from));
-    playEffect(soundBank.sndJump);
-  } else {
-    commitClone(toCol, toRow);
-    playEffect(soundBank.sndClone);
-  }
+  if (r.found) playMove(r.move);
 }
 
 void hintTick() {
@@ -249,52 +218,14 @@ bool askHint() {
 }
 
 bool takeBack() {
-  if (!settled() || !humanToMove() || thinkingNow() || levels.historyCount == 0) return false;
-  // Against the computer the player moves again: back to the last position with player 1 to
-  // move (the computer's reply and the player's move before it).
-  int32_t keep = levels.historyCount - 1;
-  if (game.opponentMode == 1) {
-    while (keep >= 0 &&
-           levels.history[(levels.historyFirst + keep) % kHistorySize].position.toMove != 1) {
-      --keep;
-    }
-    if (keep < 0) return false;
-  }
-  const HistoryEntry& e = levels.history[(levels.historyFirst + keep) % kHistorySize];
-  levels.historyCount = keep;
+  if (thinkingNow()) return false;
+  const rules::Position before = positionOnBoard(1);
+  if (!takeBackMove()) return false;
   if (game.selectionActive || game.marksShown) clearMarks();
   for (int c = 0; c < game.boardCols; ++c) {
-    for (int r = 0; r < game.boardRows; ++r) redrawSquare(c, r, e.position.ownerAt(c, r));
+    for (int r = 0; r < game.boardRows; ++r) {
+      if (cellAt(c, r).owner != before.ownerAt(c, r)) drawSquare(c, r);
+    }
   }
-  game.players[1].pieces = e.pieces[0];
-  game.players[2].pieces = e.pieces[1];
-  game.currentPlayer = e.position.toMove;
-  game.movesPlayed = e.movesPlayed;
-  computer.rng = e.rng;
   return true;
-}
-
-void rememberBeforeMove() {
-  if (levels.historyCount == kHistorySize) {
-    levels.historyFirst = (levels.historyFirst + 1) % kHistorySize;
-    --levels.historyCount;
-  }
-  HistoryEntry& e = levels.history[(levels.historyFirst + levels.historyCount) % kHistorySize];
-  e.position = boardPosition();
-  e.pieces[0] = game.players[1].pieces;
-  e.pieces[1] = game.players[2].pieces;
-  e.rng = computer.rng;
-  e.movesPlayed = game.movesPlayed;
-  ++levels.historyCount;
-}
-
-void forgetLastNote() {
-  if (levels.historyCount > 0) --levels.historyCount;
-}
-
-void clearHistory() {
-  drop();
-  levels.historyFirst = 0;
-  levels.historyCount = 0;
-  ++levels.boards;
 }

@@ -22,35 +22,21 @@
 // A tick's share of a search: the nodes it stands for. The top level's budget (600,000 nodes)
 // then takes at most 38 ticks, about 1 s; the worker must search 16,000 nodes in a tick.
 constexpr uint64_t kNodesPerTick = 16000;
-// Moves of one game that can be taken back: the last 2048 (a game rarely has 200).
-constexpr int kHistorySize = 2048;
 // The seed of the strong levels when none is given (the replay tool's choice).
 constexpr uint64_t kDefaultSeed = 1;
 
 enum class ThinkFor : uint8_t { Nothing, Computer, Hint };
 
-// What the game had before one move.
-struct HistoryEntry {
-  rules::Position position;  // owners, size, the side to move
-  int32_t pieces[2] = {0, 0};
-  uint32_t rng = 0;          // the level-1 generator
-  int32_t movesPlayed = 0;
-};
-
 struct LevelsState {
   int32_t level = 1;
   uint64_t seed = kDefaultSeed;
-  uint32_t boards = 0;  // boards reset so far: each game searches with a seed of its own
   // The search under way (or done and waiting for its tick).
   ThinkFor thinking = ThinkFor::Nothing;
   rules::Position posted;
   uint32_t ticksWaited = 0;  // ticks since the posting tick
-  // The moves that can be taken back: entries [first, first + count) of a ring.
-  HistoryEntry history[kHistorySize];
-  int32_t historyFirst = 0, historyCount = 0;
 };
 extern LevelsState levels;
-// Back to level 1 and the default seed, nothing thinking, no history (the worker, if any, stays).
+// Back to level 1 and the default seed, nothing thinking (the worker, if any, stays).
 void resetLevels();
 
 // ---- set-up ---------------------------------------------------------------------------------
@@ -81,20 +67,14 @@ inline bool thinkingNow() { return levels.thinking != ThinkFor::Nothing; }
 bool chooseLevel(int32_t level);
 // The H key: asks for a hint when a human is to move and nothing animates. False otherwise.
 bool askHint();
-// Backspace: takes back the last move (against the computer, its reply and the player's move
-// before it). False when it did nothing.
+// Backspace: takes back the last move through the match (against the computer, its reply and
+// the player's move before it) and redraws the squares it changed. False when it did nothing.
 bool takeBack();
 
-// ---- the history ----------------------------------------------------------------------------
+// ---- the board ------------------------------------------------------------------------------
 
-// Notes the game as it is before a move is committed; the move may then be taken back.
-void rememberBeforeMove();
-// Forgets the last note (the move was not made after all).
-void forgetLastNote();
-// Forgets the whole history (a new board).
-void clearHistory();
-
-// The board as a rules position, `toMove` being the current player.
-rules::Position boardPosition();
+// A new board at (left, top): a search under way is dropped, then the match resets the board
+// (resetBoardState).
+void newBoard(int32_t left, int32_t top);
 // The seed of a strong level's search for this game and move.
 uint64_t searchSeed(int32_t movesPlayed);

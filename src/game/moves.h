@@ -1,11 +1,7 @@
-// The human's moves: select a stone, see its targets, commit a clone or a jump.
+// The human's moves: select a stone, see its targets, play a clone or a jump with the mouse.
 #pragma once
 
-#include <cstdint>
-
+// The board's part of a tick: a click selects, lets go or plays, when the board takes clicks
+// (a human to move, nothing moving, no search under way); the right button lets go.
 void handleMoveInput();
 void handleBoardClick();
-void markTargets(int32_t col, int32_t row, int32_t dc, int32_t dr);
-void clearMarks();
-void commitClone(int32_t col, int32_t row);
-void startJump(int32_t toCol, int32_t toRow, int32_t fromCol, int32_t fromRow);

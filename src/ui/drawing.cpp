@@ -1,6 +1,6 @@
 #include "ui/drawing.h"
 
-#include "game/board.h"
+#include "game/match.h"
 #include "game/levels.h"
 #include "gfx/blit.h"
 #include "gfx/cursor.h"
@@ -8,11 +8,14 @@
 #include "gfx/language.h"
 #include "gfx/pcx.h"
 #include "io/sound.h"
+#include "gfx/layout.h"
 #include "ui/text.h"
 
 DrawingState drawing;
 
 void resetDrawing() { drawing = DrawingState{}; }
+
+using layout::kBallTop;
 
 namespace {
 
@@ -20,7 +23,10 @@ namespace {
 constexpr int kLevelMarkX = 1012;
 constexpr int kLevelMarkY = 570;
 
-constexpr int kTallyLeft = 60, kTallyTop = 247, kTallyWidth = 170, kTallyHeight = 65;
+using layout::kTallyHeight;
+using layout::kTallyLeft;
+using layout::kTallyTop;
+using layout::kTallyWidth;
 
 // The darkening factor of the grid lines, in single precision as the grid has always used it.
 constexpr float kGridDarkening = 0.64f;
@@ -81,8 +87,8 @@ void drawPlayerTally(int wins, int top) {
 }  // namespace
 
 void drawBoardGrid(int32_t cols, int32_t rows) {
-  const int32_t left = (10 - cols) * kSquarePitch / 2 + 275;
-  const int32_t top = (10 - rows) * kSquarePitch / 2 + 65;
+  const int32_t left = layout::boardLeft(cols);
+  const int32_t top = layout::boardTop(rows);
   drawing.boardLeft = left;
   drawing.boardTop = top;
   const int32_t right = left + kSquarePitch * cols;  // first column after the last square's line
@@ -116,10 +122,11 @@ void drawBoardGrid(int32_t cols, int32_t rows) {
   drawing.screenDrawn = 1;
 }
 
-void drawModeFaces(int32_t mode) {
+void drawModeFaces(Opponent opponent) {
   // The chosen face always comes from the highlighted picture.
-  const Picture& upper = mode == 1 ? pictures.facesOtherImage : pictures.facesChosenImage;
-  const Picture& lower = mode == 1 ? pictures.facesChosenImage : pictures.facesOtherImage;
+  const bool computer = opponent == Opponent::Computer;
+  const Picture& upper = computer ? pictures.facesOtherImage : pictures.facesChosenImage;
+  const Picture& lower = computer ? pictures.facesChosenImage : pictures.facesOtherImage;
   blitKeyed(0, 0, 70, 134, 957, 323, upper.image.pixels, upper.colours, upper.image.width, 0);
   blitKeyed(0, 135, 70, 130, 957, 457, lower.image.pixels, lower.colours, lower.image.width, 0);
   // A strong level stands beside the computer's face in the game's own font; level 1 leaves
@@ -130,11 +137,11 @@ void drawModeFaces(int32_t mode) {
   }
 }
 
-void drawLevelChange(int32_t mode) {
+void drawLevelChange(Opponent opponent) {
   // The faces are drawn keyed over the background: put the background back first, so that
   // the mark of the previous level does not stay where the new faces leave it showing.
   restoreBackground(kLevelMarkX, kLevelMarkY, 8, 12);
-  drawModeFaces(mode);
+  drawModeFaces(opponent);
 }
 
 void buildStoneColours(int32_t player) {
@@ -176,7 +183,7 @@ void drawFullScreen() {
             ball.image.width, 0);
   buildStoneColours(1);
   buildStoneColours(2);
-  drawModeFaces(game.opponentMode);
+  drawModeFaces(game.opponent);
 }
 
 void resetBoard() {
@@ -186,18 +193,18 @@ void resetBoard() {
     keepWinsOnTally();
     drawTally();
   }
-  drawModeFaces(game.opponentMode);
-  resetBoardState(drawing.boardLeft, drawing.boardTop);
+  drawModeFaces(game.opponent);
+  newBoard(drawing.boardLeft, drawing.boardTop);
   buildStoneColours(1);
   buildStoneColours(2);
 }
 
 void checkEndOfGame() {
-  const int32_t result = judgeEndOfGame();
-  if (result >= 0) showResult(result);
+  const Result result = judgeEndOfGame();
+  if (result != Result::Running) showResult(result);
 }
 
-void announceResult(int32_t result) {
+void announceResult(Result result) {
   recordResult(result);
   showResult(result);
 }
@@ -216,17 +223,17 @@ constexpr ResultWords kEnglishResult{"WINS", "DRAW", 109};
 
 }  // namespace
 
-void showResult(int32_t result) {
+void showResult(Result result) {
   const ResultWords& say = words.language == Language::English ? kEnglishResult : kGermanResult;
-  if (result == 0) {
+  if (result == Result::Player1Wins) {
     drawText(say.win, 57, 147);
     drawTally();
   }
-  if (result == 1) {
+  if (result == Result::Player2Wins) {
     drawText(say.win, 162, 147);
     drawTally();
   }
-  if (result == 2) drawText(say.draw, say.drawX, 147);
+  if (result == Result::Draw) drawText(say.draw, say.drawX, 147);
   playEffect(soundBank.sndResult);
 }
 

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "game/match.h"
+
 struct DrawingState {
   int32_t boardLeft = 0, boardTop = 0;
   uint8_t screenDrawn = 0;
@@ -11,14 +13,11 @@ struct DrawingState {
 extern DrawingState drawing;
 void resetDrawing();
 
-// Where the glass ball's picture lies: its top row on the screen (it starts at column 0).
-constexpr int kBallTop = 337;
-
 void drawBoardGrid(int32_t cols, int32_t rows);
-void drawModeFaces(int32_t mode);
+void drawModeFaces(Opponent opponent);
 // Draws the faces again after the computer's level changed, with the new level's mark (none
 // for level 1).
-void drawLevelChange(int32_t mode);
+void drawLevelChange(Opponent opponent);
 void buildStoneColours(int32_t player);
 // Draws the wins as they stand (the game keeps them within what the tally shows).
 void drawTally();
@@ -31,11 +30,10 @@ void drawFullScreen();
 void resetBoard();
 // Asks the game whether it has ended and, when it has, shows the result.
 void checkEndOfGame();
-// The game ends with `result` (0: player 1 wins, 1: player 2 wins, 2: a draw): the game
-// records it, then the result is shown and heard.
-void announceResult(int32_t result);
+// The game ends with `result`: the game records it, then the result is shown and heard.
+void announceResult(Result result);
 // Shows a result the game has recorded: the word, the tally after a win, the sound.
-void showResult(int32_t result);
+void showResult(Result result);
 // Draws the hand with its overlay: the stone of the player to move in that player's
 // colours while a game runs, the idle hand otherwise.
 void drawHand();

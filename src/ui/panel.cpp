@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "game/board.h"
+#include "game/match.h"
 #include "gfx/blit.h"
 #include "gfx/cursor.h"
 #include "gfx/pcx.h"
@@ -19,21 +19,10 @@ void setHotspot(int32_t id, int32_t left, int32_t top, int32_t right, int32_t bo
 }
 
 void initHotspots() {
-  setHotspot(ColsDown, 48, 162, 64, 175);
-  setHotspot(ColsUp, 99, 162, 116, 175);
-  setHotspot(RowsDown, 32, 178, 46, 187);
-  setHotspot(RowsUp, 31, 212, 45, 224);
-  setHotspot(Start, 153, 160, 205, 178);
-  setHotspot(Stop, 153, 188, 205, 206);
-  setHotspot(Quit, 153, 216, 205, 234);
-  setHotspot(Red1, 108, 58, 122, 72);
-  setHotspot(Green1, 107, 75, 124, 90);
-  setHotspot(Blue1, 109, 92, 121, 107);
-  setHotspot(Red2, 214, 57, 228, 71);
-  setHotspot(Green2, 213, 74, 230, 89);
-  setHotspot(Blue2, 215, 91, 227, 106);
-  setHotspot(TwoHumans, 962, 331, 1017, 435);
-  setHotspot(VersusComputer, 962, 489, 1017, 587);
+  for (int32_t id = 0; id < kHotspotCount; ++id) {
+    const layout::ButtonRect& b = layout::kButtons[id];
+    setHotspot(id, b.left, b.top, b.right, b.bottom);
+  }
   for (int player = 1; player <= 2; ++player) {
     std::memcpy(pictures.stoneColours[player], pictures.stoneImage.colours, 256 * sizeof(Pixel16));
   }
@@ -41,18 +30,13 @@ void initHotspots() {
 
 namespace {
 
-constexpr int kGlowItems = 7;
-constexpr int kMaxLevel = 15;
+using layout::GlowRect;
+using layout::kBallTop;
+using layout::kGlowItems;
+using layout::kGlows;
+// A colour button raises its channel by one step, at most to this.
+constexpr int kMaxColourStep = 15;
 
-// Where each glow item comes from in the glow picture and where it lies on the screen.
-struct GlowRect {
-  int32_t srcX, srcY, width, height, screenX, screenY;
-};
-constexpr GlowRect kGlows[kGlowItems] = {
-    {0, 38, 10, 3, 51, 169},  {0, 28, 11, 10, 103, 164}, {0, 38, 10, 3, 34, 182},
-    {0, 28, 11, 10, 33, 214}, {0, 0, 39, 10, 160, 164},  {0, 11, 23, 9, 167, 193},
-    {0, 20, 25, 8, 165, 222},
-};
 
 bool cursorInside(const Hotspot& h) {
   return h.left <= mouse.cursorX && mouse.cursorX <= h.right && h.top <= mouse.cursorY &&
@@ -71,18 +55,18 @@ void drawGlassGlow(int32_t srcX, int32_t width) {
             0);
 }
 
-// The colour buttons: which player and which of the three levels.
-int32_t& levelOf(int32_t id) {
+// The colour buttons: which player and which of the three colour steps.
+int32_t& stepOf(int32_t id) {
   PlayerRecord& p = game.players[id <= Blue1 ? 1 : 2];
   const int channel = (id - Red1) % 3;
   return channel == 0 ? p.red : (channel == 1 ? p.green : p.blue);
 }
 int32_t playerOf(int32_t id) { return id <= Blue1 ? 1 : 2; }
 
-void chooseOpponent(int32_t mode) {
-  if (game.opponentMode == mode) return;
+void chooseOpponent(Opponent opponent) {
+  if (game.opponent == opponent) return;
   eraseCursor();
-  game.opponentMode = mode;
+  game.opponent = opponent;
   game.players[1].wins = 0;
   game.players[2].wins = 0;
   resetBoard();
@@ -176,17 +160,17 @@ void pressButton(int32_t id) {
         panel.quitRequested = 1;
         break;
       case Red1: case Green1: case Blue1: case Red2: case Green2: case Blue2: {
-        int32_t& level = levelOf(id);
-        if (level < kMaxLevel) level += 1;
+        int32_t& step = stepOf(id);
+        if (step < kMaxColourStep) step += 1;
         // Rebuilt even at the limit: the preview stone is drawn again either way.
         buildStoneColours(playerOf(id));
         break;
       }
       case TwoHumans:
-        chooseOpponent(2);
+        chooseOpponent(Opponent::Human);
         break;
       case VersusComputer:
-        chooseOpponent(1);
+        chooseOpponent(Opponent::Computer);
         break;
       case ShowRules:
         selectTextPage(true);
@@ -204,8 +188,8 @@ void pressButton(int32_t id) {
 
 void lowerButton(int32_t id) {
   if (game.gameRunning || id < Red1 || id > Blue2) return;
-  int32_t& level = levelOf(id);
-  if (level > 0) level -= 1;
+  int32_t& step = stepOf(id);
+  if (step > 0) step -= 1;
   buildStoneColours(playerOf(id));
 }
 

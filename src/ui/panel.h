@@ -4,16 +4,15 @@
 
 #include <cstdint>
 
+#include "gfx/layout.h"
+
 struct Hotspot {
   int32_t left = 0, right = 0, top = 0, bottom = 0;  // all inclusive
 };
 
-enum ButtonId : int32_t {
-  ColsDown = 0, ColsUp = 1, RowsDown = 2, RowsUp = 3, Start = 4, Stop = 5, Quit = 6,
-  Red1 = 7, Green1 = 8, Blue1 = 9, Red2 = 10, Green2 = 11, Blue2 = 12,
-  TwoHumans = 13, VersusComputer = 14, ShowRules = 20, ShowInfo = 21,
-};
-constexpr int kHotspotCount = 15;
+using layout::ButtonId;
+using enum layout::ButtonId;  // the button names: Start, Quit, Red1, ...
+constexpr int kHotspotCount = layout::kButtonCount;
 
 struct PanelState {
   Hotspot hotspots[kHotspotCount];
@@ -24,7 +23,7 @@ extern PanelState panel;
 void resetPanel();
 
 void setHotspot(int32_t id, int32_t left, int32_t top, int32_t right, int32_t bottom);
-// Fills the hotspot table and copies the stone picture's colours into both stone tables.
+// Fills the hotspot table from the screen's layout and copies the stone picture's colours into both stone tables.
 void initHotspots();
 void panelHover();
 void dispatchLeftClick();

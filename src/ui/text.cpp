@@ -8,11 +8,13 @@
 #include "gfx/language.h"
 #include "gfx/pcx.h"
 #include "ui/pages_english.h"
-#include "ui/drawing.h"
+#include "gfx/layout.h"
 
 TextState text;
 
 void resetText() { text = TextState{}; }
+
+using layout::kBallTop;
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <random>
 
 #include "support/alloc_counter.h"
-#include "game/board.h"
+#include "game/match.h"
 #include "game/effects.h"
 #include "io/mouse.h"
 #include "platform/headless/headless.h"
@@ -122,7 +122,7 @@ class Soak {
   }
 
   bool humanToMove() const {
-    return game.gameRunning && settled() && !(game.currentPlayer == 2 && game.opponentMode == 1);
+    return game.gameRunning && settled() && !(game.currentPlayer == 2 && game.opponent == Opponent::Computer);
   }
 
   // A plausible human move: select one of the mover's stones, or commit to a marked square.
@@ -132,7 +132,7 @@ class Soak {
     for (int c = 0; c < game.boardCols; ++c) {
       for (int r = 0; r < game.boardRows; ++r) {
         const Cell& cell = cellAt(c, r);
-        const bool wanted = game.selectionActive ? cell.mark > 0 : cell.owner == game.currentPlayer;
+        const bool wanted = game.selectionActive ? cell.mark != Mark::None : cell.owner == game.currentPlayer;
         if (wanted) picks[n++] = Point{cell.x + uniform(0, 55), cell.y + uniform(0, 55)};
       }
     }

@@ -5,6 +5,8 @@
 #include <sstream>
 
 #include "app/app.h"
+#include "game/match.h"
+#include "gfx/display.h"
 #include "gfx/pcx.h"
 #include "replay.h"
 
@@ -18,6 +20,18 @@ void resetAll() {
   headless::reset();
   headless::machine.baseDirectory = startDirectory();
   resetProgramState();
+}
+
+void startLocked(const std::string& baseDirectory) {
+  headless::machine.baseDirectory = baseDirectory;
+  ASSERT_FALSE(startUp().has_value());
+  ASSERT_TRUE(lockBackBuffer());
+}
+
+int runningGrows() {
+  int n = 0;
+  for (const GrowEffect& g : effects.grows) n += g.frames > 0 ? 1 : 0;
+  return n;
 }
 
 std::optional<int> startUp() {

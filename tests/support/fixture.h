@@ -45,6 +45,13 @@ void writePcx(const std::string& path, int width, int height, const std::vector<
 // on the forged artwork.
 std::string makeFixtureData();
 
+// Runs start-up on the pictures of `baseDirectory` (a plain fixture set unless given) and locks
+// the back buffer, as a tick would. Fails the test when start-up ends the program.
+void startLocked(const std::string& baseDirectory = makeFixtureData());
+
+// How many growths are under way.
+int runningGrows();
+
 // A test that starts from a freshly reset program and machine.
 class ProgramTest : public ::testing::Test {
  protected:

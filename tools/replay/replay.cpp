@@ -17,8 +17,7 @@
 #include "app/app.h"
 #include "app/frame.h"
 #include "app/options.h"
-#include "game/board.h"
-#include "game/computer.h"
+#include "game/match.h"
 #include "game/effects.h"
 #include "game/levels.h"
 #include "gfx/display.h"
@@ -264,13 +263,13 @@ std::string stateLine() {
     << ",\"rightButtonDown\":" << flag(mouse.rightButtonDown != 0)
     << ",\"colourDepth\":" << int(display.colourDepth)
     << ",\"gameRunning\":" << flag(game.gameRunning) << ",\"gameOver\":" << flag(game.gameOver)
-    << ",\"currentPlayer\":" << game.currentPlayer << ",\"opponentMode\":" << game.opponentMode
+    << ",\"currentPlayer\":" << game.currentPlayer << ",\"opponentMode\":" << static_cast<int32_t>(game.opponent)
     << ",\"turnDone\":" << flag(game.turnDone) << ",\"quitRequested\":" << flag(panel.quitRequested)
     << ",\"screenDrawn\":" << flag(drawing.screenDrawn) << ",\"boardCols\":" << game.boardCols
     << ",\"boardRows\":" << game.boardRows << ",\"boardLeft\":" << drawing.boardLeft
     << ",\"boardTop\":" << drawing.boardTop
     << ",\"owners\":" << grid([](const Cell& c) { return c.owner; })
-    << ",\"marks\":" << grid([](const Cell& c) { return c.mark; })
+    << ",\"marks\":" << grid([](const Cell& c) { return static_cast<int32_t>(c.mark); })
     << ",\"selected\":" << grid([](const Cell& c) { return c.selected; })
     << ",\"selectionActive\":" << flag(game.selectionActive) << ",\"selectedCol\":" << game.selectedCol
     << ",\"selectedRow\":" << game.selectedRow << ",\"marksShown\":" << flag(game.marksShown)
@@ -305,7 +304,7 @@ std::string stateLine() {
     << ",\"penX\":" << text.penX << ",\"penY\":" << text.penY
     << ",\"lineDone\":" << flag(text.lineDone) << ",\"blinkCount\":" << text.blinkCount
     << ",\"rulesShown\":" << flag(text.rulesShown) << ",\"ballLit\":" << flag(panel.ballLit)
-    << ",\"rng\":" << computer.rng;
+    << ",\"rng\":" << game.rng;
   std::vector<std::string> sounds(machine.sounds.begin() + static_cast<long>(soundsReported),
                                   machine.sounds.end());
   soundsReported = machine.sounds.size();
