@@ -15,6 +15,7 @@
 #include "platform/platform.h"
 #include "platform/record_file.h"
 #include "platform/sdl/recorder.h"
+#include "platform/sdl/scaler.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/sdl_internal.h"
 #include "platform/sdl/window_icon.h"  // made by the asset forge during the build (build/generated)
@@ -67,6 +68,11 @@ struct Backend {
   // it; [firstColumn[x0], firstColumn[x1]) is what shows columns [x0, x1).
   int32_t firstColumn[kWidth + 1];
   int32_t firstRow[kHeight + 1];
+  // A picture smaller than the back buffer averages what it can't show pixel for pixel; the
+  // scaler also says which picture pixels show a changed rectangle then.
+  sdlbackend::Scaler scaler;
+  // The renderer's output size its texture's scale mode was chosen for.
+  int rendererW = 0, rendererH = 0;
   bool locked = false;
   bool needPresent = true;           // the window must be painted again even if nothing changed
   bool windowLost = false;           // a new window could not be made: the game must end
@@ -271,6 +277,7 @@ bool setLogicalSize(Backend& s) {
 }
 
 bool createTexture(Backend& s) {
+  s.rendererW = s.rendererH = 0;  // the new texture's scale mode is chosen at its first present
   s.texture = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                 kWidth, kHeight);
   return check(s.texture != nullptr, "SDL_CreateTexture");
@@ -321,6 +328,7 @@ void mapSurface(Backend& s, SDL_Surface* surface) {
     while (y < ph && s.sourceRow[y] < i) ++y;
     s.firstRow[i] = y;
   }
+  s.scaler.resize(static_cast<int>(pw), static_cast<int>(ph));
   s.surfaceMapped = surface;
   s.mappedW = surface->w;
   s.mappedH = surface->h;
@@ -328,8 +336,9 @@ void mapSurface(Backend& s, SDL_Surface* surface) {
 
 // The part of the window surface that shows back-buffer rectangle `r` (possibly empty).
 SDL_Rect onSurface(const Backend& s, const platform::Rect& r) {
-  const int x0 = s.firstColumn[r.x], x1 = s.firstColumn[r.x + r.w];
-  const int y0 = s.firstRow[r.y], y1 = s.firstRow[r.y + r.h];
+  int x0, x1, y0, y1;
+  s.scaler.columnsFor(r.x, r.w, x0, x1);
+  s.scaler.rowsFor(r.y, r.h, y0, y1);
   return SDL_Rect{s.picture.x + x0, s.picture.y + y0, x1 - x0, y1 - y0};
 }
 
@@ -356,9 +365,31 @@ void scaleInto(Backend& s, SDL_Surface* surface, const SDL_Rect& d) {
   }
 }
 
+// Scales the window-surface rectangle `d` (inside a picture smaller than the back buffer) by
+// averaging.
+template <typename Out>
+void averageInto(Backend& s, SDL_Surface* surface, const SDL_Rect& d) {
+  const SDL_PixelFormat* f = surface->format;
+  Out* origin = reinterpret_cast<Out*>(static_cast<uint8_t*>(surface->pixels) +
+                                       static_cast<size_t>(s.picture.y) * surface->pitch) + s.picture.x;
+  // What SDL_MapRGB makes of a colour on a surface without a palette.
+  const auto pack = [f](uint32_t r, uint32_t g, uint32_t b) {
+    return static_cast<Out>(((r >> f->Rloss) << f->Rshift) | ((g >> f->Gloss) << f->Gshift) |
+                            ((b >> f->Bloss) << f->Bshift) | f->Amask);
+  };
+  const int x0 = d.x - s.picture.x, y0 = d.y - s.picture.y;
+  s.scaler.paint(s.backBuffer.data(), s.toArgb, origin, surface->pitch / static_cast<long>(sizeof(Out)), x0,
+                 x0 + d.w, y0, y0 + d.h, pack);
+}
+
 void paintSurface(Backend& s, SDL_Surface* surface, const SDL_Rect& d) {
   if (d.w <= 0 || d.h <= 0) return;
   const int bytes = surface->format->BytesPerPixel;
+  if (s.scaler.averaging() && surface->format->palette == nullptr) {
+    if (bytes == 4) averageInto<uint32_t>(s, surface, d);
+    else if (bytes == 2) averageInto<uint16_t>(s, surface, d);
+    return;
+  }
   if (bytes == 4) scaleInto<uint32_t>(s, surface, d);
   else if (bytes == 2) scaleInto<uint16_t>(s, surface, d);
 }
@@ -417,6 +448,15 @@ bool present(Backend& s, const platform::Rect* changed, int count) {
   if (!s.needPresent) return true;
   s.needPresent = false;
   ++counters.presents;
+  int outW = 0, outH = 0;
+  if (SDL_GetRendererOutputSize(s.renderer, &outW, &outH) == 0 && (outW != s.rendererW || outH != s.rendererH)) {
+    // Smaller than the picture, the texture is filtered so that thin lines and letters are
+    // averaged in, not dropped; as large or larger, every pixel stays sharp.
+    s.rendererW = outW;
+    s.rendererH = outH;
+    const bool smaller = outW < kWidth || outH < kHeight;
+    SDL_SetTextureScaleMode(s.texture, smaller ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+  }
   SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
   SDL_RenderClear(s.renderer);
   SDL_RenderCopy(s.renderer, s.texture, nullptr, nullptr);
