@@ -3,8 +3,8 @@
 # starts the game from the directory that holds data/.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-"$root/scripts/setup.sh"
-"$root/scripts/build.sh" zolbax forge_data
+"$root/scripts/setup.sh" play
+ZOLBAX_PLAY_ONLY=1 "$root/scripts/build.sh" zolbax forge_data
 
 # The game starts in build/; a file named on the command line (--record FILE) is meant where
 # the player stands, so a relative one is made absolute first.

@@ -12,8 +12,8 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 
 mkdir -p "$WORK/root/scripts" "$WORK/root/build" "$WORK/player/sub"
 cp "$SRC/scripts/play.sh" "$WORK/root/scripts/"
-printf '#!/bin/sh\n' >"$WORK/root/scripts/setup.sh"
-printf '#!/bin/sh\necho "$@" >"%s/built"\n' "$WORK" >"$WORK/root/scripts/build.sh"
+printf '#!/bin/sh\necho "$@" >"%s/setup"\n' "$WORK" >"$WORK/root/scripts/setup.sh"
+printf '#!/bin/sh\necho "$@" >"%s/built"\necho "${ZOLBAX_PLAY_ONLY:-}" >"%s/play_only"\n' "$WORK" "$WORK" >"$WORK/root/scripts/build.sh"
 printf '#!/bin/sh\npwd >"%s/cwd"\nfor a in "$@"; do echo "$a"; done >"%s/args"\n' "$WORK" "$WORK" >"$WORK/root/build/zolbax"
 chmod +x "$WORK/root/scripts/"*.sh "$WORK/root/build/zolbax"
 
@@ -27,6 +27,9 @@ check() {
   want=("$@")
   (cd "$P" && "$WORK/root/scripts/play.sh" ${args[@]+"${args[@]}"}) || fail "play.sh ${args[*]} failed"
   [ "$(cat "$WORK/built")" = "zolbax forge_data" ] || fail "the play command built: $(cat "$WORK/built")"
+  # Playing installs and configures only what playing needs: no test tools, no tests.
+  [ "$(cat "$WORK/setup")" = "play" ] || fail "the play command set up: [$(cat "$WORK/setup")]"
+  [ "$(cat "$WORK/play_only")" = "1" ] || fail "the play command built the tests too"
   [ "$(cat "$WORK/cwd")" = "$WORK/root/build" ] || fail "the game started in $(cat "$WORK/cwd")"
   local expected; expected=$(for a in ${want[@]+"${want[@]}"}; do echo "$a"; done)
   [ "$(cat "$WORK/args")" = "$expected" ] ||

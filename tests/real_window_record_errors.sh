@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
-# A recording that can't be written: the game, started with --record /dev/full (a device that
-# takes nothing), plays and ends normally on Escape, then says in one line on standard error
-# that the recording was not written, naming the file and the reason, and ends with status 1.
+# A recording that can't be written. A target that is no regular file (a device, a named pipe
+# nobody reads) or that is one of the game's data files is refused at once, before any window,
+# in one line, with status 1, and the data file is untouched. A recording that fails while the
+# game runs (here a limit on the size of files the game may write, as a full disk would) is
+# reported on standard error when it happens; the game plays on, ends normally on Escape with
+# status 1, and the file holds whole lines that the replay tool replays.
 # --record without a file name, or --record= with an empty one, ends at once with status 2.
 #
-# usage: real_window_record_errors.sh ZOLBAX BUILD_DIR
+# usage: real_window_record_errors.sh ZOLBAX BUILD_DIR [ZOLBAX_REPLAY]
 set -u
-GAME="$1"; DIR="$2"
+GAME="$1"; DIR="$2"; REPLAY="${3:-$(dirname "$1")/zolbax-replay}"
 . "$(dirname "$0")/xvfb_lib.sh"
 . "$(dirname "$0")/real_window_players_lib.sh"
 command -v xdotool >/dev/null || fail "xdotool is missing"
@@ -21,16 +24,48 @@ for args in "--record" "--record=" "--window --record="; do
   echo "zolbax $args: status 2, $(head -n 1 "$WORK_DIR/err")"
 done
 
+mkfifo "$WORK_DIR/pipe"
+picture_sum=$(md5sum <"$DIR/data/hand.pcx")
+for target in /dev/full "$WORK_DIR/pipe" data/hand.pcx; do
+  case "$target" in
+    data/*) reason="it is the game's data file data/hand.pcx" ;;
+    *) reason="it is not a regular file" ;;
+  esac
+  (cd "$DIR" && exec timeout 10 "$GAME" --record "$target") >"$WORK_DIR/out" 2>"$WORK_DIR/err"
+  status=$?
+  [ "$status" = 1 ] || fail "--record $target: status $status, not 1: $(cat "$WORK_DIR/err")"
+  want="zolbax: can't write the recording $target: $reason"
+  [ "$(cat "$WORK_DIR/err")" = "$want" ] ||
+    fail "--record $target: standard error is not the one line \"$want\": $(cat "$WORK_DIR/err")"
+  echo "--record $target: status 1, $want"
+done
+[ "$(md5sum <"$DIR/data/hand.pcx")" = "$picture_sum" ] || fail "--record data/hand.pcx changed the picture"
+
 start_xvfb
-SDL_AUDIODRIVER=dummy start_game_with "$GAME" "$DIR" --record /dev/full
+# The game may write files of 2 kB at most: its recording fails after a second or two of play.
+# The shell takes its own limit back at once; the game keeps it.
+trap '' XFSZ
+ulimit -S -f 2
+SDL_AUDIODRIVER=dummy start_game_with "$GAME" "$DIR" --record "$WORK_DIR/cut.txt"
+ulimit -S -f unlimited
 window=$(wait_for_window) || exit 1
-sleep 1
 xdotool windowfocus "$window" >/dev/null 2>&1
+for _ in $(seq 1 100); do
+  [ -s "$WORK_DIR/game.err" ] && break
+  xdotool mousemove_relative -- 3 1 >/dev/null 2>&1
+  sleep 0.1
+done
+want="zolbax: the recording $WORK_DIR/cut.txt could not be written: File too large; it holds the session up to here"
+[ "$(cat "$WORK_DIR/game.err")" = "$want" ] ||
+  fail "a failed recording is not reported while the game runs: $(cat "$WORK_DIR/game.err")"
+kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended when its recording failed"
 xdotool key Escape
 wait_for_exit 10
-[ "$EXIT_STATUS" = 1 ] || fail "--record /dev/full: status $EXIT_STATUS, not 1; stderr: $(cat "$WORK_DIR/game.err")"
-want="zolbax: the recording /dev/full could not be written: No space left on device"
-[ "$(cat "$WORK_DIR/game.err")" = "$want" ] ||
-  fail "--record /dev/full: standard error is not the one line \"$want\": $(cat "$WORK_DIR/game.err")"
-echo "--record /dev/full: status 1, $(cat "$WORK_DIR/game.err")"
+[ "$EXIT_STATUS" = 1 ] || fail "a failed recording: status $EXIT_STATUS, not 1"
+[ "$(cat "$WORK_DIR/game.err")" = "$want" ] || fail "the failure is said more than once: $(cat "$WORK_DIR/game.err")"
+[ "$(tail -c 1 "$WORK_DIR/cut.txt" | od -An -c | tr -d ' ')" = '\n' ] || fail "the cut recording does not end with a whole line"
+(cd "$DIR" && "$REPLAY" "$WORK_DIR/cut.txt") >"$WORK_DIR/replayed" 2>"$WORK_DIR/replay.err" ||
+  fail "the cut recording does not replay: $(cat "$WORK_DIR/replay.err")"
+tail -n 1 "$WORK_DIR/replayed" | grep -q '^{"exit":null' || fail "the cut recording replays to: $(tail -n 1 "$WORK_DIR/replayed")"
+echo "a recording cut at 2 kB: reported while playing, status 1, $(wc -c <"$WORK_DIR/cut.txt") bytes of whole lines, replayed"
 echo "PASS"

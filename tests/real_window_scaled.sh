@@ -3,7 +3,8 @@
 # is frozen with the Right-arrow pause at the start screen, after a clone, after a jump, at the
 # end of a game, after its window was resized and after Alt+Enter (window and back). Each time
 # the screen must show, pixel for pixel, the replay's picture of the recording up to that pause,
-# scaled the same way (nearest neighbour, the shape kept, centred between black bars).
+# scaled the same way (the shape kept, centred between black bars; nearest neighbour at the
+# picture's size and above, averaged below, as the smaller window after the resize is).
 #
 # usage: real_window_scaled.sh ZOLBAX BUILD_DIR XSHOT SHOTCHECK ZOLBAX_REPLAY WxH
 # KEEP_SHOTS=DIR keeps the screenshots (NAME.png), the expected pictures (NAME.expected.png)

@@ -269,7 +269,7 @@ TEST(ReplayScript, TheToolPrintsNothingForAMalformedScript) {
   const auto pipe = dir / "pipe.txt";
   std::filesystem::remove(pipe);
   ASSERT_EQ(::mkfifo(pipe.string().c_str(), 0600), 0);
-  const auto giant = dir / "giant.txt";  // sparse: 17 MB of nothing
+  const auto giant = dir / "giant.txt";  // sparse: 17 MB of zero bytes, no line end
   {
     std::FILE* f = std::fopen(giant.string().c_str(), "wb");
     ASSERT_NE(f, nullptr);
@@ -288,10 +288,10 @@ TEST(ReplayScript, TheToolPrintsNothingForAMalformedScript) {
       {"a named pipe", "'" + pipe.string() + "'", refused + pipe.string() + " (is not a regular file)"},
       {"a file that can't be read", "/proc/self/mem",
        refused + "/proc/self/mem (cannot be read: Input/output error)"},
-      {"a giant file", "'" + giant.string() + "'",
-       refused + giant.string() + " (is 17 MB, larger than a script can be)"},
-      {"endless standard input", "- < /dev/zero",
-       refused + "from standard input (is over 16 MB, larger than a script can be)"},
+      {"a giant file of one line", "'" + giant.string() + "'",
+       "zolbax-replay: line 1: is longer than 65536 characters"},
+      {"endless standard input without line ends", "- < /dev/zero",
+       "zolbax-replay: line 1: is longer than 65536 characters"},
   };
   for (const Case& c : cases) {
     const std::string out = (dir / "out.txt").string(), err = (dir / "err.txt").string();

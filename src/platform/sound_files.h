@@ -34,10 +34,21 @@ inline int soundFileRefusal(const DataFile& file, const char** detail) {
   return kSoundFileUnreadable;
 }
 
-// Whether the start of an open sound file looks like what the mixer takes.
-inline int checkSoundHead(std::FILE* f, bool module, const char** detail) {
+// A little-endian field of the module header.
+inline uint32_t moduleField(const unsigned char* head, int at, int bytes) {
+  uint32_t v = 0;
+  for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | head[at + i];
+  return v;
+}
+
+// Whether an open sound file of `size` bytes looks like what the mixer takes. A module is
+// refused where the mixer's module decoder refuses it: shorter than 512 bytes, without the
+// signature, with no header or one that runs past the end, with no pattern order or more than
+// 256 orders, with no channel or more than 64. Anything after the header the decoder takes as
+// far as it goes (a module cut among its patterns plays what is there).
+inline int checkSoundHead(std::FILE* f, uint64_t size, bool module, const char** detail) {
   *detail = "";
-  unsigned char head[64] = {};
+  unsigned char head[80] = {};
   const std::size_t got = std::fread(head, 1, sizeof head, f);
   if (std::ferror(f) != 0) {
     *detail = dataFileReadErrorText(errno);
@@ -46,7 +57,14 @@ inline int checkSoundHead(std::FILE* f, bool module, const char** detail) {
   if (module) {
     // The signature, the name and the tracker name come before the header proper at 60.
     static const char kSignature[] = "Extended Module: ";
-    if (got < 64 || std::memcmp(head, kSignature, sizeof kSignature - 1) != 0) {
+    if (size < 512 || got < sizeof head || std::memcmp(head, kSignature, sizeof kSignature - 1) != 0) {
+      return kSoundFileUnknownFormat;
+    }
+    const uint32_t headerSize = moduleField(head, 60, 4);
+    const uint32_t orders = moduleField(head, 64, 2);
+    const uint32_t channels = moduleField(head, 68, 2);
+    if (headerSize == 0 || 60 + static_cast<uint64_t>(headerSize) > size || orders == 0 || orders > 256 ||
+        channels == 0 || channels > 64) {
       return kSoundFileUnknownFormat;
     }
     return kSoundFileOk;
@@ -63,7 +81,7 @@ inline int checkSoundHead(std::FILE* f, bool module, const char** detail) {
 inline int checkSoundFile(const char* path, bool module, const char** detail) {
   const DataFile file = openDataFileAt(path, kSoundFileMaxBytes);
   if (file.fault != FileFault::None) return soundFileRefusal(file, detail);
-  const int code = checkSoundHead(file.file, module, detail);
+  const int code = checkSoundHead(file.file, file.size, module, detail);
   std::fclose(file.file);
   return code;
 }

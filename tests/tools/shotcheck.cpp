@@ -17,12 +17,15 @@
 //       The rectangle is the same in A and B.
 //   shotcheck nearest SHOT REPLAY X Y W H [EXPECTED.png]
 //       The window at X, Y of size W x H in SHOT shows REPLAY's picture as large as it fits
-//       with its shape kept, centred, scaled by nearest neighbour (each pixel shows the replay's
-//       pixel under its centre), pixel for pixel, and black bars on the rest of the window.
+//       with its shape kept, centred, scaled as the game scales, pixel for pixel, and black bars
+//       on the rest of the window: at the replay's size and above by nearest neighbour (each
+//       pixel shows the replay's pixel under its centre); smaller, each pixel is the average,
+//       rounded, of the replay's pixels its area covers (so no line one pixel wide is lost).
 //       EXPECTED, when given, gets the screen as it should look (outside the window: SHOT).
 // Exit status 0 when the check holds, 1 when it does not, 2 for wrong use or unreadable files.
 #include <png.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -183,12 +186,34 @@ int nearest(const Image& shot, const Image& rep, int wx, int wy, int ww, int wh,
   for (int y = wy; y < wy + wh; ++y) {
     std::memset(&expected.rgb[(static_cast<size_t>(y) * shot.w + wx) * 3], 0, static_cast<size_t>(ww) * 3);
   }
+  const bool averaged = rw < 1024 || rh < 768;
+  if (averaged) std::printf("smaller than the picture: averaged\n");
+  // The replay's pixels [first, end) that picture pixel i of `size` shows on an axis of `full`.
+  auto span = [averaged](int i, int size, int full, int& first, int& end) {
+    if (averaged) {
+      first = static_cast<int>(static_cast<long long>(i) * full / size);
+      end = std::max(static_cast<int>(static_cast<long long>(i + 1) * full / size), first + 1);
+    } else {
+      first = static_cast<int>((2LL * i + 1) * full / (2LL * size));
+      end = first + 1;
+    }
+  };
   for (int y = 0; y < rh; ++y) {
-    const int sy = static_cast<int>((2LL * y + 1) * 768 / (2LL * rh));
+    int sy0, sy1;
+    span(y, rh, 768, sy0, sy1);
     for (int x = 0; x < rw; ++x) {
-      const int sx = static_cast<int>((2LL * x + 1) * 1024 / (2LL * rw));
-      int want[3];
-      expand(rep.at(sx, sy), want);
+      int sx0, sx1;
+      span(x, rw, 1024, sx0, sx1);
+      int want[3] = {0, 0, 0};
+      for (int sy = sy0; sy < sy1; ++sy) {
+        for (int sx = sx0; sx < sx1; ++sx) {
+          int one[3];
+          expand(rep.at(sx, sy), one);
+          for (int k = 0; k < 3; ++k) want[k] += one[k];
+        }
+      }
+      const int n = (sy1 - sy0) * (sx1 - sx0);
+      for (int k = 0; k < 3; ++k) want[k] = (want[k] + n / 2) / n;
       unsigned char* e = &expected.rgb[(static_cast<size_t>(ry + y) * shot.w + rx + x) * 3];
       for (int k = 0; k < 3; ++k) e[k] = static_cast<unsigned char>(want[k]);
     }

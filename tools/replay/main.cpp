@@ -1,13 +1,17 @@
 // zolbax-replay SCRIPT   (SCRIPT is a file path, or - for standard input)
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <limits>
+#include <streambuf>
 #include <sstream>
 #include <string>
 
 #include "platform/data_file.h"
 #include "replay.h"
+#include "script.h"
 
 namespace {
 
@@ -52,26 +56,80 @@ constexpr const char* kUsage =
     "  pages                     print the rules and information pages\n"
     "  screenshot PATH           write the screen as a PNG\n";
 
-// Far longer than any script a person writes or a recording of hours of play holds; a script
-// is checked whole before it runs, so it must fit in memory with room to spare.
-constexpr uint64_t kScriptMaxBytes = 16ull << 20;
+// A script file as a stream that can be read twice: it is checked in a first reading and run in
+// a second, so its length is bounded only by the disk.
+struct ReadFailure {
+  int error;
+};
+class FileStreamBuf : public std::streambuf {
+ public:
+  explicit FileStreamBuf(std::FILE* file) : file_(file) {}
 
-// Reads a whole script, at most kScriptMaxBytes. False, with what was wrong, otherwise.
-bool readScript(std::FILE* in, std::string& text, std::string& problem) {
+ protected:
+  int_type underflow() override {
+    const size_t got = std::fread(buffer_, 1, sizeof buffer_, file_);
+    if (got == 0) {
+      // A failed read is no end of the script: the run stops with the reason.
+      if (std::ferror(file_) != 0) throw ReadFailure{errno != 0 ? errno : EIO};
+      return traits_type::eof();
+    }
+    setg(buffer_, buffer_, buffer_ + got);
+    return traits_type::to_int_type(buffer_[0]);
+  }
+  pos_type seekpos(pos_type pos, std::ios_base::openmode) override {
+    if (pos != pos_type(0) || std::fseek(file_, 0, SEEK_SET) != 0) return pos_type(off_type(-1));
+    std::clearerr(file_);
+    setg(buffer_, buffer_, buffer_);
+    return pos;
+  }
+  pos_type seekoff(off_type off, std::ios_base::seekdir dir, std::ios_base::openmode which) override {
+    if (off == 0 && dir == std::ios_base::beg) return seekpos(0, which);
+    return pos_type(off_type(-1));
+  }
+
+ private:
+  std::FILE* file_;
+  char buffer_[65536];
+};
+
+// Copies standard input into a file of its own, which can then be read twice. A line longer
+// than any script line can be ends the copy at once (endless input without line ends).
+std::FILE* spoolStandardInput(std::string& problem, bool& malformed) {
+  std::FILE* spool = std::tmpfile();
+  if (spool == nullptr) {
+    problem = std::string("no room for a copy of it: ") + platform::dataFileReadErrorText(errno);
+    return nullptr;
+  }
   char chunk[65536];
   size_t got;
-  while ((got = std::fread(chunk, 1, sizeof chunk, in)) > 0) {
-    text.append(chunk, got);
-    if (text.size() > kScriptMaxBytes) {
-      problem = "is over " + std::to_string(kScriptMaxBytes >> 20) + " MB, larger than a script can be";
-      return false;
+  size_t lineLength = 0;
+  long long lineNumber = 1;
+  while ((got = std::fread(chunk, 1, sizeof chunk, stdin)) > 0) {
+    for (size_t i = 0; i < got; ++i) {
+      if (chunk[i] == '\n') {
+        lineLength = 0;
+        ++lineNumber;
+      } else if (++lineLength > replay::ScriptLines::kMaxLine + 3) {  // room for a mark and a \r
+        problem = "line " + std::to_string(lineNumber) + ": is longer than " +
+                  std::to_string(replay::ScriptLines::kMaxLine) + " characters";
+        malformed = true;
+        std::fclose(spool);
+        return nullptr;
+      }
+    }
+    if (std::fwrite(chunk, 1, got, spool) != got) {
+      problem = std::string("no room for a copy of it: ") + platform::dataFileReadErrorText(errno);
+      std::fclose(spool);
+      return nullptr;
     }
   }
-  if (std::ferror(in) != 0) {
+  if (std::ferror(stdin) != 0) {
     problem = platform::dataFileReadErrorText(errno);
-    return false;
+    std::fclose(spool);
+    return nullptr;
   }
-  return true;
+  std::rewind(spool);
+  return spool;
 }
 
 }  // namespace
@@ -86,25 +144,40 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string name = argv[1];
-  std::string text, problem;
-  bool ok;
+  std::string problem;
+  std::FILE* script = nullptr;
+  bool malformed = false;
   if (name == "-") {
-    ok = readScript(stdin, text, problem);
+    script = spoolStandardInput(problem, malformed);
   } else {
-    // A directory, a device, a pipe or a giant file is refused before anything is read.
-    const platform::DataFile file = platform::openDataFileAt(name.c_str(), kScriptMaxBytes);
+    // A directory, a device or a pipe is refused before anything is read.
+    const platform::DataFile file =
+        platform::openDataFileAt(name.c_str(), std::numeric_limits<uint64_t>::max());
     if (file.fault != platform::FileFault::None) {
       problem = platform::dataFileFaultText(file, "a script");
-      ok = false;
     } else {
-      ok = readScript(file.file, text, problem);
-      std::fclose(file.file);
+      script = file.file;
     }
   }
-  if (!ok) {
+  if (malformed) {
+    std::cerr << "zolbax-replay: " << problem << "\n";
+    return 2;
+  }
+  if (script == nullptr) {
     std::cerr << "zolbax-replay: cannot read script " << (name == "-" ? "from standard input" : name)
               << " (" << problem << ")\n";
     return 2;
   }
-  return replay::run(text, std::filesystem::current_path().string(), std::cout, std::cerr);
+  FileStreamBuf buffer(script);
+  std::istream in(&buffer);
+  int status = 2;
+  try {
+    status = replay::run(in, std::filesystem::current_path().string(), std::cout, std::cerr);
+  } catch (const ReadFailure& failure) {
+    std::cout.flush();
+    std::cerr << "zolbax-replay: cannot read script " << (name == "-" ? "from standard input" : name)
+              << " (" << platform::dataFileReadErrorText(failure.error) << ")\n";
+  }
+  std::fclose(script);
+  return status;
 }

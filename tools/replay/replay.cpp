@@ -1,5 +1,7 @@
 #include "replay.h"
 
+#include "script.h"
+
 #include <png.h>
 
 #include <cerrno>
@@ -383,36 +385,60 @@ bool writeScreenshot(const std::string& path, std::string& error) {
 
 int run(const std::string& script, const std::string& startDirectory, std::ostream& out,
         std::ostream& err) {
-  // Check the whole script before anything runs.
-  std::vector<Command> commands;
+  std::istringstream in(script);
+  return run(in, startDirectory, out, err);
+}
+
+int run(std::istream& script, const std::string& startDirectory, std::ostream& out,
+        std::ostream& err) {
+  // Check the whole script before anything runs, one line at a time: only the game's command
+  // line (the `option` lines) is kept, the rest is read again as it runs.
+  ScriptLines lines(script);
+  std::vector<std::string> optionWords;
+  int lastLine = std::numeric_limits<int>::max();  // the last line that runs
   {
-    std::istringstream in(script);
     std::string line;
-    int number = 0;
+    std::vector<std::string> w;
     bool stepped = false;
-    while (std::getline(in, line)) {
-      ++number;
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      std::istringstream words(line);
-      std::vector<std::string> w;
-      for (std::string word; words >> word;) w.push_back(word);
+    bool recording = false;
+    while (lines.next(line)) {
+      const int number = lines.number();
+      if (number == 1) recording = line.rfind(kRecordingHeader, 0) == 0;
+      if (recording && !lines.terminated()) {
+        // The game writes whole lines: a recording cut short (a full disk, a killed game) ends
+        // in the middle of one, which is left out.
+        err << "zolbax-replay: warning: the recording is cut short in line " << number
+            << "; replaying it up to line " << number - 1 << "\n";
+        lastLine = number - 1;
+        break;
+      }
+      if (lines.tooLong()) {
+        err << "zolbax-replay: line " << number << ": is longer than " << ScriptLines::kMaxLine
+            << " characters\n";
+        return 2;
+      }
+      splitWords(line, w);
       if (w.empty() || w[0][0] == '#') continue;
       Command cmd{};
       cmd.line = number;
       const std::string problem = parseLine(w, cmd);
       if (!problem.empty()) {
-        err << "zolbax-replay: line " << number << ": " << problem << "\n";
+        err << "zolbax-replay: line " << number << ": " << visible(problem) << "\n";
         return 2;
       }
       if (isSetup(cmd.op) && stepped) {
-        err << "zolbax-replay: line " << number << ": " << w[0]
+        err << "zolbax-replay: line " << number << ": " << visible(w[0])
             << " is a set-up command and must come before the first step\n";
         return 2;
       }
       if (cmd.op == Op::Step || cmd.op == Op::Tick || cmd.op == Op::Ticks || cmd.op == Op::Click) {
         stepped = true;
       }
-      commands.push_back(cmd);
+      if (cmd.op == Op::Option) optionWords.insert(optionWords.end(), cmd.words.begin(), cmd.words.end());
+    }
+    if (!lines.rewind()) {
+      err << "zolbax-replay: the script can't be read a second time\n";
+      return 2;
     }
   }
 
@@ -425,10 +451,7 @@ int run(const std::string& script, const std::string& startDirectory, std::ostre
 
   // The `option` lines are the game's command line, read before anything else happens.
   {
-    std::vector<std::string> args;
-    for (const Command& cmd : commands) {
-      if (cmd.op == Op::Option) args.insert(args.end(), cmd.words.begin(), cmd.words.end());
-    }
+    const std::vector<std::string>& args = optionWords;
     GameOptions options;
     std::string problem;
     const OptionsVerdict verdict = parseOptions(args, options, problem);
@@ -456,6 +479,13 @@ int run(const std::string& script, const std::string& startDirectory, std::ostre
     try {
       if (!started) {
         started = true;
+        // The game looks for its pictures in data/; without it the first picture is what it
+        // names as missing, so say first which folder is missing and where.
+        std::error_code ec;
+        if (!std::filesystem::is_directory(std::filesystem::path(startDirectory) / "data", ec)) {
+          err << "zolbax-replay: there is no data/ folder in " << startDirectory
+              << ": run it from a directory that holds data/ (the build folder)\n";
+        }
         if (!initApp()) return 0;
       }
       const bool goesOn = mainLoopPass();
@@ -474,7 +504,14 @@ int run(const std::string& script, const std::string& startDirectory, std::ostre
     machine.pendingDY = saturated(y - mouse.cursorY);
   };
 
-  for (const Command& cmd : commands) {
+  std::string line;
+  std::vector<std::string> w;
+  while (lines.next(line) && lines.number() <= lastLine) {
+    splitWords(line, w);
+    if (w.empty() || w[0][0] == '#') continue;
+    Command cmd{};
+    cmd.line = lines.number();
+    parseLine(w, cmd);  // checked above
     std::optional<int> ended;
     switch (cmd.op) {
       case Op::Option: break;  // read before the run
@@ -550,9 +587,9 @@ int run(const std::string& script, const std::string& startDirectory, std::ostre
       case Op::Dump: out << stateLine() << "\n"; break;
       case Op::Pages: {
         auto page = [](const TextPage& p) {
-          std::vector<std::string> lines;
-          for (const auto& line : p.lines) lines.emplace_back(line);
-          return jsonStrings(lines);
+          std::vector<std::string> pageLines;
+          for (const auto& pageLine : p.lines) pageLines.emplace_back(pageLine);
+          return jsonStrings(pageLines);
         };
         out << "{\"rulesPage\":" << page(text.rulesPage) << ",\"infoPage\":" << page(text.infoPage)
             << "}\n";

@@ -10,6 +10,7 @@
 
 #include "platform/platform.h"
 #include "platform/sdl/recorder.h"
+#include "platform/sdl/scaler.h"
 #include "platform/sdl/sdl_backend.h"
 
 namespace sdlbackend {
@@ -52,6 +53,11 @@ struct Backend {
   // it; [firstColumn[x0], firstColumn[x1]) is what shows columns [x0, x1).
   int32_t firstColumn[kWidth + 1];
   int32_t firstRow[kHeight + 1];
+  // A picture smaller than the back buffer averages what it can't show pixel for pixel; the
+  // scaler also says which picture pixels show a changed rectangle then.
+  Scaler scaler;
+  // The renderer's output size its texture's scale mode was chosen for.
+  int rendererW = 0, rendererH = 0;
   bool locked = false;
   bool needPresent = true;           // the window must be painted again even if nothing changed
   bool windowLost = false;           // a new window could not be made: the game must end

@@ -1,6 +1,6 @@
 // The SDL backend's own scaler: where no renderer serves (no graphics card, or a screen of
-// exactly 1024 x 768), the changed rectangles are scaled (nearest neighbour, aspect kept) into
-// the window's own surface.
+// exactly 1024 x 768), the changed rectangles are scaled (aspect kept) into the window's own
+// surface: nearest neighbour at the picture's size and above, averaged below.
 #include <SDL.h>
 
 #include <cstdint>
@@ -47,6 +47,7 @@ void mapSurface(Backend& s, SDL_Surface* surface) {
     while (y < ph && s.sourceRow[y] < i) ++y;
     s.firstRow[i] = y;
   }
+  s.scaler.resize(static_cast<int>(pw), static_cast<int>(ph));
   s.surfaceMapped = surface;
   s.mappedW = surface->w;
   s.mappedH = surface->h;
@@ -54,8 +55,9 @@ void mapSurface(Backend& s, SDL_Surface* surface) {
 
 // The part of the window surface that shows back-buffer rectangle `r` (possibly empty).
 SDL_Rect onSurface(const Backend& s, const platform::Rect& r) {
-  const int x0 = s.firstColumn[r.x], x1 = s.firstColumn[r.x + r.w];
-  const int y0 = s.firstRow[r.y], y1 = s.firstRow[r.y + r.h];
+  int x0, x1, y0, y1;
+  s.scaler.columnsFor(r.x, r.w, x0, x1);
+  s.scaler.rowsFor(r.y, r.h, y0, y1);
   return SDL_Rect{s.picture.x + x0, s.picture.y + y0, x1 - x0, y1 - y0};
 }
 
@@ -82,9 +84,31 @@ void scaleInto(Backend& s, SDL_Surface* surface, const SDL_Rect& d) {
   }
 }
 
+// Scales the window-surface rectangle `d` (inside a picture smaller than the back buffer) by
+// averaging.
+template <typename Out>
+void averageInto(Backend& s, SDL_Surface* surface, const SDL_Rect& d) {
+  const SDL_PixelFormat* f = surface->format;
+  Out* origin = reinterpret_cast<Out*>(static_cast<uint8_t*>(surface->pixels) +
+                                       static_cast<size_t>(s.picture.y) * surface->pitch) + s.picture.x;
+  // What SDL_MapRGB makes of a colour on a surface without a palette.
+  const auto pack = [f](uint32_t r, uint32_t g, uint32_t b) {
+    return static_cast<Out>(((r >> f->Rloss) << f->Rshift) | ((g >> f->Gloss) << f->Gshift) |
+                            ((b >> f->Bloss) << f->Bshift) | f->Amask);
+  };
+  const int x0 = d.x - s.picture.x, y0 = d.y - s.picture.y;
+  s.scaler.paint(s.backBuffer.data(), s.toArgb, origin, surface->pitch / static_cast<long>(sizeof(Out)), x0,
+                 x0 + d.w, y0, y0 + d.h, pack);
+}
+
 void paintSurface(Backend& s, SDL_Surface* surface, const SDL_Rect& d) {
   if (d.w <= 0 || d.h <= 0) return;
   const int bytes = surface->format->BytesPerPixel;
+  if (s.scaler.averaging() && surface->format->palette == nullptr) {
+    if (bytes == 4) averageInto<uint32_t>(s, surface, d);
+    else if (bytes == 2) averageInto<uint16_t>(s, surface, d);
+    return;
+  }
   if (bytes == 4) scaleInto<uint32_t>(s, surface, d);
   else if (bytes == 2) scaleInto<uint16_t>(s, surface, d);
 }

@@ -8,9 +8,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/data_file.h"
 #include "platform/platform.h"
+#include "platform/record_file.h"
 #include "platform/sdl/recorder.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/sdl_internal.h"
@@ -29,8 +31,8 @@ namespace {
 
 Backend* backend = nullptr;
 Options chosen;
-std::FILE* sessionFile = nullptr;
-int sessionWriteError = 0;  // the first error writing the recording, 0 while all went well
+platform::RecordFile sessionFile;
+bool sessionFailureReported = false;  // the failure to write was said when it happened
 
 // The folder of the running binary, with a final slash ("" when unknown).
 std::string binaryFolder() {
@@ -118,10 +120,17 @@ bool sdlbackend::configure(const Options& options) {
   chosen = options;
   if (backend != nullptr) backend->fullScreen = !chosen.window;
   if (chosen.recordPath == nullptr) return true;
-  sessionFile = std::fopen(chosen.recordPath, "w");
-  if (sessionFile == nullptr) {
+  // The game's data, wherever it may be read from, is never recorded over.
+  std::vector<std::string> dataFolders{"data"};
+  const std::string folder = binaryFolder();
+  if (!folder.empty()) {
+    dataFolders.push_back(folder + "data");
+    dataFolders.push_back(folder + ZOLBAX_DATA_FROM_BINARY + "/data");
+  }
+  const std::string problem = sessionFile.open(chosen.recordPath, dataFolders);
+  if (!problem.empty()) {
     std::fprintf(stderr, "zolbax: can't write the recording %s: %s\n", chosen.recordPath,
-                 std::strerror(errno));
+                 problem.c_str());
     return false;
   }
   session = new recorder::Recorder{};
@@ -133,13 +142,14 @@ bool sdlbackend::finish() {
   if (session == nullptr) return true;
   session->finish(SDL_GetTicks());
   writeRecording();
-  if (std::fclose(sessionFile) != 0 && sessionWriteError == 0) sessionWriteError = errno;
-  sessionFile = nullptr;
+  const bool written = sessionFile.close();
   delete session;
   session = nullptr;
-  if (sessionWriteError == 0) return true;
-  std::fprintf(stderr, "zolbax: the recording %s could not be written: %s\n", chosen.recordPath,
-               std::strerror(sessionWriteError));
+  if (written) return true;
+  if (!sessionFailureReported) {
+    std::fprintf(stderr, "zolbax: the recording %s could not be written: %s\n", chosen.recordPath,
+                 std::strerror(sessionFile.error()));
+  }
   return false;
 }
 
@@ -147,13 +157,16 @@ const sdlbackend::Options& sdlbackend::options() { return chosen; }
 recorder::Recorder* sdlbackend::recording() { return session; }
 
 void sdlbackend::writeRecording() {
-  if (session == nullptr || sessionFile == nullptr) return;
+  if (session == nullptr || !sessionFile.isOpen()) return;
   const std::string text = session->take();
-  // After a failed write the rest is dropped: a recording with a gap would replay wrongly.
-  if (text.empty() || sessionWriteError != 0) return;
-  errno = 0;
-  if (std::fwrite(text.data(), 1, text.size(), sessionFile) != text.size() ||
-      std::fflush(sessionFile) != 0) {
-    sessionWriteError = errno != 0 ? errno : EIO;
+  // After a failed write the rest is dropped: a recording with a gap would replay wrongly. The
+  // file keeps the whole lines written before, and the player hears of it at once.
+  if (text.empty() || sessionFile.error() != 0) return;
+  if (!sessionFile.append(text) && !sessionFailureReported) {
+    sessionFailureReported = true;
+    std::fprintf(stderr,
+                 "zolbax: the recording %s could not be written: %s; it holds the session up to "
+                 "here\n",
+                 chosen.recordPath, std::strerror(sessionFile.error()));
   }
 }

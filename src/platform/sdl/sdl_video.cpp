@@ -171,6 +171,7 @@ bool setLogicalSize(Backend& s) {
 }
 
 bool createTexture(Backend& s) {
+  s.rendererW = s.rendererH = 0;  // the new texture's scale mode is chosen at its first present
   s.texture = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                 kWidth, kHeight);
   return check(s.texture != nullptr, "SDL_CreateTexture");
@@ -239,6 +240,15 @@ bool present(Backend& s, const platform::Rect* changed, int count) {
   if (!s.needPresent) return true;
   s.needPresent = false;
   ++counters.presents;
+  int outW = 0, outH = 0;
+  if (SDL_GetRendererOutputSize(s.renderer, &outW, &outH) == 0 && (outW != s.rendererW || outH != s.rendererH)) {
+    // Smaller than the picture, the texture is filtered so that thin lines and letters are
+    // averaged in, not dropped; as large or larger, every pixel stays sharp.
+    s.rendererW = outW;
+    s.rendererH = outH;
+    const bool smaller = outW < kWidth || outH < kHeight;
+    SDL_SetTextureScaleMode(s.texture, smaller ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+  }
   SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
   SDL_RenderClear(s.renderer);
   SDL_RenderCopy(s.renderer, s.texture, nullptr, nullptr);
