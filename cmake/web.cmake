@@ -1,0 +1,46 @@
+# The web build: configured by scripts/build_web.sh with emcmake into build-web/, after the
+# libraries that both builds share (the rules, the game, the headless backend) are defined.
+#
+#   zolbax-replay.js (+ .wasm)   the replay tool for node, reading the real files (NODERAWFS)
+#   data/                        the pictures, music and samples the native asset forge made
+#
+# Exactness: no -ffast-math and nothing that relaxes floating point; WebAssembly's float and
+# double arithmetic is IEEE single and double precision, rounded to nearest, as x86-64's SSE is.
+
+# The game code stops a replay's run by throwing (headless::ProcessExit): exceptions on.
+set(ZOLBAX_WEB_EXCEPTIONS -fexceptions)
+foreach(target zolbax_rules zolbax_keys zolbax_game zolbax_platform_files zolbax_headless)
+  target_compile_options(${target} PRIVATE ${ZOLBAX_WEB_EXCEPTIONS})
+endforeach()
+target_compile_definitions(zolbax_game PRIVATE ZOLBAX_VERSION="${ZOLBAX_VERSION}")
+
+# ---- the replay tool, with our own PNG writer for its screenshots
+file(GLOB REPLAY_SOURCES CONFIGURE_DEPENDS tools/replay/*.cpp)
+list(REMOVE_ITEM REPLAY_SOURCES ${CMAKE_SOURCE_DIR}/tools/replay/main.cpp
+  ${CMAKE_SOURCE_DIR}/tools/replay/screenshot_libpng.cpp)
+add_library(zolbax_replay_core STATIC ${REPLAY_SOURCES})
+target_include_directories(zolbax_replay_core PUBLIC src tools/replay)
+target_link_libraries(zolbax_replay_core PUBLIC zolbax_game zolbax_headless)
+target_compile_options(zolbax_replay_core PRIVATE ${ZOLBAX_WEB_EXCEPTIONS})
+
+add_executable(zolbax-replay tools/replay/main.cpp)
+target_compile_options(zolbax-replay PRIVATE ${ZOLBAX_WEB_EXCEPTIONS})
+target_link_libraries(zolbax-replay PRIVATE zolbax_replay_core)
+set_target_properties(zolbax-replay PROPERTIES SUFFIX ".js")
+target_link_options(zolbax-replay PRIVATE
+  ${ZOLBAX_WEB_EXCEPTIONS}
+  -sENVIRONMENT=node          # a command-line tool: node only
+  -sNODERAWFS=1               # the real files and folders, relative to where it was started
+  -sEXIT_RUNTIME=1            # its exit status is the tool's, and its output is flushed
+  -sALLOW_MEMORY_GROWTH=1     # a script is read whole (up to 16 MB) before it runs
+  --pre-js ${CMAKE_SOURCE_DIR}/web/node_pre.js)
+set_property(TARGET zolbax-replay APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/node_pre.js)
+
+# ---- the data: forged once by the native asset forge (scripts/build_web.sh builds it) and
+# copied beside the tool, so that it runs from build-web/ as the native one runs from build/.
+set(ZOLBAX_FORGED_DATA "" CACHE PATH "data/ as the native build forged it")
+if(ZOLBAX_FORGED_DATA)
+  add_custom_target(web_data ALL
+    COMMAND ${CMAKE_COMMAND} -E copy_directory ${ZOLBAX_FORGED_DATA} ${CMAKE_BINARY_DIR}/data
+    COMMENT "Copying the forged data into the web build")
+endif()
