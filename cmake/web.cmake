@@ -44,3 +44,42 @@ if(ZOLBAX_FORGED_DATA)
     COMMAND ${CMAKE_COMMAND} -E copy_directory ${ZOLBAX_FORGED_DATA} ${CMAKE_BINARY_DIR}/data
     COMMENT "Copying the forged data into the web build")
 endif()
+
+# ---- the music decoder: Debian's libmodplug, built from its source package (build_web.sh
+# unpacks it with apt-get source), only what a module of the kinds it reads first needs.
+set(ZOLBAX_MODPLUG_SOURCE "" CACHE PATH "the unpacked source of Debian's libmodplug")
+if(ZOLBAX_MODPLUG_SOURCE)
+  set(mp ${ZOLBAX_MODPLUG_SOURCE}/src)
+  add_library(modplug STATIC
+    ${mp}/modplug.cpp ${mp}/sndfile.cpp ${mp}/sndmix.cpp ${mp}/fastmix.cpp ${mp}/snd_fx.cpp
+    ${mp}/snd_flt.cpp ${mp}/snd_dsp.cpp ${mp}/mmcmp.cpp ${mp}/load_xm.cpp ${mp}/load_s3m.cpp
+    ${mp}/load_it.cpp ${mp}/load_wav.cpp ${mp}/load_mod.cpp)
+  # Its own header, where our code looks for it: <libmodplug/modplug.h>.
+  file(COPY ${mp}/modplug.h DESTINATION ${CMAKE_BINARY_DIR}/modplug-include/libmodplug)
+  target_include_directories(modplug PRIVATE ${mp} ${mp}/libmodplug
+    PUBLIC ${CMAKE_BINARY_DIR}/modplug-include)
+  target_compile_definitions(modplug PRIVATE MODPLUG_BUILD=1 MODPLUG_BASIC_SUPPORT
+    HAVE_STDINT_H HAVE_INTTYPES_H HAVE_SINF)
+  # Its code is not ours to tidy: no warnings. Debian builds it without exceptions.
+  target_compile_options(modplug PRIVATE -w -fno-exceptions)
+  set_target_properties(modplug PROPERTIES CXX_STANDARD 14)  # it still declares `register`
+
+  add_library(zolbax_mixer STATIC src/platform/mixer/mixer.cpp)
+  target_include_directories(zolbax_mixer PUBLIC src)
+  target_link_libraries(zolbax_mixer PUBLIC modplug)
+
+  add_executable(zolbax-mixdown tools/mixdown/main.cpp)
+  target_link_libraries(zolbax-mixdown PRIVATE zolbax_mixer)
+  set_target_properties(zolbax-mixdown PROPERTIES SUFFIX ".js")
+  target_link_options(zolbax-mixdown PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1
+    -sALLOW_MEMORY_GROWTH=1 --pre-js ${CMAKE_SOURCE_DIR}/web/node_pre.js)
+endif()
+
+# ---- matches between the computer's levels under node: the search's speed in WebAssembly
+# against the native build's (bench/web_speed.sh)
+add_executable(zolbax-match tools/match/main.cpp)
+target_link_libraries(zolbax-match PRIVATE zolbax_rules)
+set_target_properties(zolbax-match PROPERTIES SUFFIX ".js")
+target_compile_options(zolbax-match PRIVATE ${ZOLBAX_WEB_EXCEPTIONS})  # as the rules it links
+target_link_options(zolbax-match PRIVATE ${ZOLBAX_WEB_EXCEPTIONS} -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1
+  -sALLOW_MEMORY_GROWTH=1 --pre-js ${CMAKE_SOURCE_DIR}/web/node_pre.js)

@@ -1,10 +1,24 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, playing and testing need, when missing.
+# Installs the Debian packages that building, playing and testing need, when missing, and the
+# source-package line that the web build needs to unpack Debian's libmodplug (apt-get source).
 set -euo pipefail
+
+sudo=""
+[ "$(id -u)" -ne 0 ] && sudo="sudo"
+update=0
+sources=/etc/apt/sources.list.d/zolbax-sources.sources
+if ! grep -rqs "deb-src" /etc/apt/sources.list /etc/apt/sources.list.d/; then
+  echo "Adding Debian's source packages to apt's sources ($sources)"
+  printf '%s\n' "Types: deb-src" "URIs: http://deb.debian.org/debian" \
+    "Suites: $(. /etc/os-release && echo "$VERSION_CODENAME") $(. /etc/os-release && echo "$VERSION_CODENAME")-updates" \
+    "Components: main" "Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg" | $sudo tee "$sources" > /dev/null
+  update=1
+fi
 
 packages=(cmake g++ make pkg-config libsdl2-dev libsdl2-mixer-dev libmodplug-dev libgtest-dev libbenchmark-dev
           libpng-dev xvfb xdotool x11-apps x11-utils openbox sox xmp dpkg-dev desktop-file-utils time
-          clang-14 libclang-rt-14-dev)
+          clang-14 libclang-rt-14-dev
+          emscripten nodejs chromium)
 
 missing=()
 for p in "${packages[@]}"; do
@@ -15,8 +29,11 @@ done
 
 if [ ${#missing[@]} -gt 0 ]; then
   echo "Installing: ${missing[*]}"
-  sudo=""
-  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  update=1
+fi
+if [ "$update" = 1 ]; then
   $sudo apt-get update -qq
+fi
+if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
