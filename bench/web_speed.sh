@@ -27,18 +27,24 @@ cpu() {
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf (a > 0 ? "%.2f" : "-"), b / a}'; }
 
 echo "processor time, median of $repeat (seconds)     native      node   node/native"
-total_n=0 total_w=0
-for scenario in "$root"/tests/golden/scenarios/*.txt; do
-  name="$(basename "$scenario" .txt)"
-  sed "s|@SHOTS@|$work/shots-native|g" "$scenario" > "$work/native.txt"
-  sed "s|@SHOTS@|$work/shots-web|g" "$scenario" > "$work/web.txt"
-  n="$(cd "$native" && cpu ./zolbax-replay "$work/native.txt")"
-  w="$(cd "$web" && cpu node zolbax-replay.js "$work/web.txt")"
-  printf '  golden %-24s %9s %9s %9s\n' "$name" "$n" "$w" "$(ratio "$n" "$w")"
-  total_n="$(awk -v a="$total_n" -v b="$n" 'BEGIN {print a + b}')"
-  total_w="$(awk -v a="$total_w" -v b="$w" 'BEGIN {print a + b}')"
+# Each golden replay as it is, then without its screenshots (the game code alone: the native
+# tool's libpng compression is the larger part of a screenshot's cost).
+for shots in with without; do
+  total_n=0 total_w=0
+  for scenario in "$root"/tests/golden/scenarios/*.txt; do
+    name="$(basename "$scenario" .txt)"
+    filter='s|@SHOTS@|'"$work"'/shots|g'
+    [ "$shots" = without ] && filter='/^screenshot /d'
+    sed "$filter" "$scenario" > "$work/script.txt"
+    n="$(cd "$native" && cpu ./zolbax-replay "$work/script.txt")"
+    w="$(cd "$web" && cpu node zolbax-replay.js "$work/script.txt")"
+    printf '  golden %-24s %9s %9s %9s\n' "$name" "$n" "$w" "$(ratio "$n" "$w")"
+    total_n="$(awk -v a="$total_n" -v b="$n" 'BEGIN {print a + b}')"
+    total_w="$(awk -v a="$total_w" -v b="$w" 'BEGIN {print a + b}')"
+  done
+  printf '  golden %-24s %9s %9s %9s\n' "(all, $shots screenshots)" "$total_n" "$total_w" \
+    "$(ratio "$total_n" "$total_w")"
 done
-printf '  golden %-24s %9s %9s %9s\n' "(all)" "$total_n" "$total_w" "$(ratio "$total_n" "$total_w")"
 
 # 112 seconds of sound: the song, its restart, and samples on many channels.
 mix=(4939200 0:click 3000:clone 44100:flip 44100:flip 44100:flip 44100:result 100000:jump)
