@@ -2,7 +2,8 @@
 # Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer into its own build
 # folder and runs the whole test suite under them: the unit and scenario tests, the replay
 # tool, the asset forge (it runs during the build) and the real game in its real window.
-# Any error report, a leak included, fails the run.
+# Any error report, a leak included, fails the run. The web build's tests (which compare it with
+# the native build) are left to the test command.
 #
 # usage: scripts/sanitize.sh [BUILD_DIR]     (default: build-asan/ beside build/)
 set -euo pipefail
@@ -12,7 +13,7 @@ jobs="$(nproc 2>/dev/null || echo 2)"
 
 flags="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
 cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DZOLBAX_BUILD_BENCH=OFF \
+  -DZOLBAX_BUILD_BENCH=OFF -DZOLBAX_WEB_BUILD= \
   -DCMAKE_CXX_FLAGS="$flags" \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
   -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined"

@@ -2,8 +2,6 @@
 
 #include "script.h"
 
-#include <png.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +23,7 @@
 #include "gfx/display.h"
 #include "io/mouse.h"
 #include "platform/headless/headless.h"
+#include "screenshot_file.h"
 #include "ui/drawing.h"
 #include "ui/panel.h"
 #include "ui/text.h"
@@ -316,71 +315,22 @@ std::string stateLine() {
   return o.str();
 }
 
-namespace {
-
-// libpng's errors end the picture through a jump back into writeScreenshot, which reports the
-// message in its own line; its warnings are of no use here.
-[[noreturn]] void pngError(png_structp png, png_const_charp message) {
-  auto* text = static_cast<std::string*>(png_get_error_ptr(png));
-  if (text != nullptr) *text = message != nullptr ? message : "unknown error";
-  png_longjmp(png, 1);
-}
-void pngWarning(png_structp, png_const_charp) {}
-
-}  // namespace
-
 bool writeScreenshot(const std::string& path, std::string& error) {
   std::error_code ec;
   const std::filesystem::path p(path);
   if (p.has_parent_path()) std::filesystem::create_directories(p.parent_path(), ec);
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) {
-    error = "cannot write " + path + ": " + std::strerror(errno);
-    return false;
-  }
-  // Everything that owns memory is made before the jump point: a libpng error jumps back over
-  // whatever is made after it, without running its destructor.
-  std::vector<png_byte> row(1024 * 3);
-  std::string pngMessage;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &pngMessage, pngError, pngWarning);
-  png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
-  if (png == nullptr || info == nullptr) {
-    png_destroy_write_struct(&png, &info);
-    std::fclose(file);
-    error = "cannot write " + path + ": out of memory";
-    return false;
-  }
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    std::fclose(file);
-    error = "cannot write " + path + ": " + pngMessage;
-    return false;
-  }
-  png_init_io(png, file);
-  png_set_IHDR(png, info, 1024, 768, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
+  std::vector<uint8_t> rgb(1024 * 768 * 3);
   const bool haveBuffer = !machine.backBuffer.empty();
   for (int y = 0; y < 768; ++y) {
     for (int x = 0; x < 1024; ++x) {
       const uint16_t p16 = haveBuffer ? headless::pixel(x, y) : 0;
-      row[3 * x] = channelOf(p16, "r");
-      row[3 * x + 1] = channelOf(p16, "g");
-      row[3 * x + 2] = channelOf(p16, "b");
+      uint8_t* out = &rgb[(static_cast<size_t>(y) * 1024 + x) * 3];
+      out[0] = channelOf(p16, "r");
+      out[1] = channelOf(p16, "g");
+      out[2] = channelOf(p16, "b");
     }
-    png_write_row(png, row.data());
   }
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  // What libpng left in the stream's buffer is written only now.
-  errno = 0;
-  const bool flushed = std::fflush(file) == 0 && std::ferror(file) == 0;
-  const int flushError = errno;
-  if (std::fclose(file) != 0 || !flushed) {
-    error = "cannot write " + path + ": " + std::strerror(flushError != 0 ? flushError : errno);
-    return false;
-  }
-  return true;
+  return writePngFile(path, rgb.data(), 1024, 768, error);
 }
 
 int run(const std::string& script, const std::string& startDirectory, std::ostream& out,
