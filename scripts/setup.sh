@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(cmake g++ make pkg-config libsdl2-dev libsdl2-mixer-dev libmodplug-dev libgtest-dev libbenchmark-dev
           libpng-dev xvfb xdotool x11-apps x11-utils openbox sox xmp dpkg-dev desktop-file-utils time
-          clang-14 libclang-rt-14-dev)
+          clang-14 libclang-rt-14-dev libboost-dev)
 
 missing=()
 for p in "${packages[@]}"; do
