@@ -19,6 +19,7 @@ std::string endingText(const Ending& e) {
     case EndKind::SameRole: return "connection closed: both programs want to play the same side";
     case EndKind::Malformed:
       return std::string("connection closed: the other player's program sent ") + messageFaultText(e.fault);
+    case EndKind::BadWebSocket: return "connection closed: the other player's program broke the WebSocket rules";
     case EndKind::OutOfOrder: return "connection closed: the other player's changes arrived out of order";
     case EndKind::Flood: return "connection closed: the other player's program sends far more than a game does";
     case EndKind::NotReading: return "connection closed: the other player's program took nothing in for " + s;

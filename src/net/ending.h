@@ -20,6 +20,7 @@ enum class EndKind : uint8_t {
   Busy,               // the host already plays with somebody else
   SameRole,           // both programs want the same side
   Malformed,          // the other side sent a message this one can't read
+  BadWebSocket,       // the other side broke the WebSocket rules (a bad frame, a huge frame)
   OutOfOrder,         // a change arrived with the wrong sequence number
   Flood,              // the other side sent more than a game ever does
   NotReading,         // the other side takes in nothing this one sends

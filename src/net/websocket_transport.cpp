@@ -31,6 +31,9 @@ using Socket = websocket::stream<beast::tcp_stream>;
 // The kernel's own send buffer is kept small: a peer that reads nothing then shows at once as a
 // write that does not finish, instead of after megabytes of buffered moves.
 constexpr int kSendBuffer = 16 * 1024;
+// Beast fails a connection whose message grows beyond this (a frame header announcing more, for
+// one); the read below already closes it at kMaxMessageSize + 1 bytes of a smaller one.
+constexpr uint64_t kFrameLimit = 1024;
 
 uint32_t wholeSeconds(std::chrono::milliseconds ms) {
   return static_cast<uint32_t>((ms.count() + 999) / 1000);
@@ -49,7 +52,7 @@ void configure(Socket& ws, const TransportSettings& s) {
   t.idle_timeout = s.heartbeat;
   t.keep_alive_pings = true;
   ws.set_option(t);
-  ws.read_message_max(kMaxMessageSize);
+  ws.read_message_max(kFrameLimit);
   ws.binary(true);
   ws.auto_fragment(false);
   ErrorCode ignored;
@@ -167,7 +170,8 @@ class WebSocketTransport final : public Transport {
     Link(asio::io_context& io, tcp::socket socket)
         : ws(std::move(socket)), greetTimer(io), writeTimer(io), closeTimer(io) {}
     Socket ws;
-    beast::flat_buffer buffer;
+    uint8_t incoming[kMaxMessageSize + 1];
+    size_t have = 0;
     asio::steady_timer greetTimer, writeTimer, closeTimer;
     bool open = false, greeted = false, writing = false, closing = false, finished = false;
     double tokens = 0;
@@ -280,19 +284,29 @@ class WebSocketTransport final : public Transport {
     return true;
   }
 
+  // Reads a message into the link's own 65 bytes: one byte more than a message may have, and
+  // the connection is closed at once (Beast's own limit, read_message_max, stops larger frames).
   void read(const std::shared_ptr<Link>& link) {
-    link->ws.async_read(link->buffer, [this, link](ErrorCode ec, size_t) {
+    const size_t room = sizeof link->incoming - link->have;
+    link->ws.async_read_some(asio::buffer(link->incoming + link->have, room), [this, link](ErrorCode ec, size_t n) {
       if (link != link_ || link->finished) return;
       if (ec) return failed(link, ec, /*upgrading=*/false);
+      link->have += n;
+      if (link->have > kMaxMessageSize) {
+        Ending e{EndKind::Malformed};
+        e.fault = MessageFault::TooLong;
+        return failLink(link, e);
+      }
+      if (!link->ws.is_message_done()) return read(link);
+      const size_t size = link->have;
+      link->have = 0;
       if (!link->ws.got_binary()) {
         Ending e{EndKind::Malformed};
         e.fault = MessageFault::UnknownType;
         return failLink(link, e);
       }
       if (!spend(*link)) return failLink(link, Ending{EndKind::Flood});
-      const auto data = link->buffer.cdata();
-      events_->received(static_cast<const uint8_t*>(data.data()), data.size());
-      link->buffer.consume(link->buffer.size());
+      events_->received(link->incoming, size);
       if (!link->finished) read(link);
     });
   }
@@ -364,19 +378,16 @@ class WebSocketTransport final : public Transport {
     if (ec == beast::error::timeout) {
       e = Ending{upgrading ? EndKind::HandshakeTimeout : EndKind::Silent};
       e.seconds = wholeSeconds(upgrading ? settings_.handshake : settings_.heartbeat);
-    } else if (ec == websocket::error::message_too_big || ec == websocket::error::buffer_overflow) {
-      e = Ending{EndKind::Malformed};
-      e.fault = MessageFault::TooLong;
-    } else if (ec == asio::error::operation_aborted) {
-      return;  // a timer of ours ended it and has said why
     } else if (upgrading) {
       e = Ending{EndKind::NotThisGame};
-    } else if (ec != websocket::error::closed && ec != asio::error::eof &&
-               ec != asio::error::connection_reset && ec != asio::error::broken_pipe &&
-               ec.category() == websocket::make_error_code(websocket::error::closed).category()) {
-      // The peer broke the WebSocket rules (a bad frame, a bad mask, a bad close).
-      e = Ending{EndKind::Malformed};
-      e.fault = MessageFault::OutOfRange;
+    } else if (ec == asio::error::bad_descriptor || ec == asio::error::operation_aborted ||
+               (ec != websocket::error::closed &&
+                ec.category() == websocket::make_error_code(websocket::error::closed).category())) {
+      // The peer broke the WebSocket rules (a frame beyond read_message_max, a bad mask, a bad
+      // opcode): Beast fails the connection itself. When the peer does not answer its close in
+      // time, its timer cuts the socket and the read ends with the socket's error instead; our
+      // own timers and closes never reach this point (the link is finished first).
+      e = Ending{EndKind::BadWebSocket};
     }
     finish(link, e);
   }

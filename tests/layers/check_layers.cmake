@@ -5,7 +5,7 @@
 # include one another.
 set(ZOLBAX_LAYERS
   "rules platform"
-  "io"
+  "io net"
   "gfx"
   "game"
   "ui"
