@@ -86,11 +86,6 @@ void Session::end(ByeReason reason) {
   finishLocked(Ending{reason == ByeReason::PositionsDiffer ? EndKind::PositionsDiffer : EndKind::LocalStop}, &bye);
 }
 
-State Session::state() const {
-  std::lock_guard lock(mutex_);
-  return state_;
-}
-
 Status Session::status() const {
   std::lock_guard lock(mutex_);
   Status s;
@@ -117,7 +112,8 @@ bool Session::send(const Change& change) {
 }
 
 size_t Session::poll(Change* out, size_t capacity) {
-  std::lock_guard lock(mutex_);
+  std::unique_lock lock(mutex_, std::try_to_lock);
+  if (!lock) return 0;
   size_t n = 0;
   while (n < capacity && inboxCount_ > 0) {
     out[n++] = inbox_[inboxHead_];

@@ -11,6 +11,7 @@
 // whether a move is legal and whose turn it is, the game decides.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
@@ -70,7 +71,8 @@ class Session : private TransportEvents {
   // state Lost with the matching ending.
   void end(ByeReason reason);
 
-  State state() const;
+  // The state without waiting for the transport's thread (status() takes its lock).
+  State state() const { return state_.load(std::memory_order_acquire); }
   Status status() const;
   // The port waited on while hosting (the real one when started with 0).
   uint16_t port() const;
@@ -79,7 +81,8 @@ class Session : private TransportEvents {
   // other side takes nothing in (the connection is then closed).
   bool send(const Change& change);
   // Hands over up to `capacity` changes from the other side that arrived since the last call,
-  // oldest first; returns how many. No allocation.
+  // oldest first; returns how many. No allocation, and no waiting: while the transport's thread
+  // is storing a change it returns 0, and the next tick takes what is there.
   size_t poll(Change* out, size_t capacity);
   // Changes from the other side that have arrived in total since start().
   uint64_t received() const;
@@ -102,7 +105,7 @@ class Session : private TransportEvents {
   std::condition_variable arrived_;
   std::unique_ptr<Transport> transport_;
   SessionSettings settings_;
-  State state_ = State::Off;
+  std::atomic<State> state_{State::Off};  // written under the lock, read without
   Ending ending_;
   bool greeted_ = false;
   uint32_t sent_ = 0;       // the last sequence number sent

@@ -34,11 +34,15 @@ struct TransportSettings {
   std::chrono::milliseconds heartbeat{5000};
   // From the TCP connection to the end of the greeting (the WebSocket upgrade and the hello).
   std::chrono::milliseconds handshake{5000};
-  // Messages (data and pings) a peer may send in a burst, and per second after it.
-  uint32_t burst = 200;
-  uint32_t perSecond = 100;
-  // Messages waiting to go out; one more and the peer counts as taking nothing in.
-  size_t sendQueue = 64;
+  // Messages (data and pings) a peer may send in a burst, and per second after it. A player
+  // makes a change or two a tick at the very most (a colour held down steps once a tick, 38 a
+  // second); a peer beyond this floods.
+  uint32_t burst = 64;
+  uint32_t perSecond = 64;
+  // Messages waiting to go out (64 bytes each at most); one more and the peer counts as taking
+  // nothing in. A game sends a change or two a tick, and a write that waits longer than the
+  // heartbeat ends the connection first.
+  size_t sendQueue = 256;
 };
 
 class Transport {

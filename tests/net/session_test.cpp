@@ -92,10 +92,12 @@ std::vector<net::Change> collect(net::Session& s, size_t limit) {
 struct Pair {
   net::Session host;
   std::optional<net::Session> guestProgram;
-  explicit Pair(net::SessionSettings hs = hostSettings()) {
+  explicit Pair(net::SessionSettings hs = hostSettings(), uint32_t guestBurst = 0) {
     guestProgram.emplace();
     EXPECT_TRUE(host.start(hs));
-    EXPECT_TRUE(guest().start(guestSettings(host.port())));
+    net::SessionSettings gs = guestSettings(host.port());
+    if (guestBurst) gs.transport.burst = guestBurst;
+    EXPECT_TRUE(guest().start(gs));
     EXPECT_TRUE(reaches(host, net::State::Connected)) << host.status().message;
     EXPECT_TRUE(reaches(guest(), net::State::Connected)) << guest().status().message;
   }
@@ -213,15 +215,17 @@ class RawPeer {
 // ---- two sessions -------------------------------------------------------------------------
 
 TEST(NetSession, ChangesTravelBothWaysInTheOrderTheyWereMade) {
-  Pair p;
+  // More changes at once than a game makes: both sides allow it here.
+  net::SessionSettings hs = hostSettings();
+  hs.transport.burst = 1000;
+  Pair p(hs, 1000);
   const std::vector<net::Change> fromHost = someChanges(120, 0), fromGuest = someChanges(90, 3);
   for (size_t i = 0; i < 120; ++i) {
     ASSERT_TRUE(p.host.send(fromHost[i]));
     if (i < fromGuest.size()) {
       ASSERT_TRUE(p.guest().send(fromGuest[i]));
     }
-    // A game sends a few changes a second: this one never exceeds the peer's budget.
-    if (i % 40 == 39) std::this_thread::sleep_for(50ms);
+    // The inbox holds 256 changes; the receiving side takes them meanwhile in collect().
   }
   const std::vector<net::Change> atGuest = collect(p.guest(), fromHost.size());
   const std::vector<net::Change> atHost = collect(p.host, fromGuest.size());
