@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -54,6 +55,9 @@ double percentile(std::vector<double> v, double p) {
   std::sort(v.begin(), v.end());
   return v[std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size())))];
 }
+
+// The heap's bytes in use, over all of the allocator's arenas.
+double heapKiB() { return static_cast<double>(mallinfo2().uordblks) / 1024.0; }
 
 long residentKiB() {
   long pages = 0, resident = 0;
@@ -286,20 +290,26 @@ void BM_PollWhileFlooded(benchmark::State& state) {
   std::thread flooder(floodForever, std::cref(port), std::cref(running), std::ref(floods));
   // Let the first floods settle the allocator before the first reading.
   std::this_thread::sleep_for(300ms);
+  // Every page of the timings touched before the first reading, so that they don't count.
+  std::vector<double> us(static_cast<size_t>(state.max_iterations), 1.0);
+  size_t ticks = 0;
   const long before = residentKiB();
-  std::vector<double> us;
-  us.reserve(1 << 20);
   net::Change got[net::Session::kInboxSize];
   uint64_t taken = 0, restarts = 0;
+  const double heapBefore = heapKiB();
+  double heapMiddle = 0;
   long middle = 0;
   for (auto _ : state) {
-    if (us.size() == static_cast<size_t>(state.max_iterations / 2)) middle = residentKiB();
+    if (ticks == us.size() / 2) {
+      middle = residentKiB();
+      heapMiddle = heapKiB();
+    }
     const auto t0 = Clock::now();
     const net::State s = host.state();
     taken += host.poll(got, net::Session::kInboxSize);
     const double took = std::chrono::duration<double>(Clock::now() - t0).count();
     state.SetIterationTime(took);
-    us.push_back(took * 1e6);
+    us[ticks++] = took * 1e6;
     if (s == net::State::Lost) {
       state.PauseTiming();
       host.start(hostSettings());
@@ -318,9 +328,12 @@ void BM_PollWhileFlooded(benchmark::State& state) {
   state.counters["changes_taken"] = static_cast<double>(taken);
   state.counters["rss_before_KiB"] = static_cast<double>(before);
   state.counters["rss_middle_KiB"] = static_cast<double>(middle);
+  state.counters["heap_before_KiB"] = heapBefore;
+  state.counters["heap_middle_KiB"] = heapMiddle;
+  state.counters["heap_after_KiB"] = heapKiB();
   state.counters["rss_after_KiB"] = static_cast<double>(residentKiB());
 }
-BENCHMARK(BM_PollWhileFlooded)->UseManualTime()->Iterations(40000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PollWhileFlooded)->UseManualTime()->Iterations(60000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
