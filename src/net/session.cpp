@@ -1,5 +1,7 @@
 #include "net/session.h"
 
+#include <exception>
+
 namespace net {
 
 const char* stateName(State state) {
@@ -36,10 +38,23 @@ bool Session::start(const SessionSettings& settings) {
   }
   old.reset();
 
-  std::unique_ptr<Transport> transport = settings.makeTransport
-                                             ? settings.makeTransport(settings.transport)
-                                             : makeWebSocketTransport(settings.transport);
+  // The network library reports a failure to set up (no threads, no sockets left) by throwing;
+  // it ends here as a line on the screen, never in the game.
+  std::unique_ptr<Transport> transport;
+  std::string failure;
+  try {
+    transport = settings.makeTransport ? settings.makeTransport(settings.transport)
+                                       : makeWebSocketTransport(settings.transport);
+  } catch (const std::exception& e) {
+    failure = e.what();
+  }
   std::lock_guard lock(mutex_);
+  if (!transport) {
+    state_ = State::Lost;
+    ending_ = Ending{settings.role == Role::Host ? EndKind::CannotListen : EndKind::CannotConnect};
+    ending_.detail = failure.empty() ? "no network" : failure;
+    return false;
+  }
   settings_ = settings;
   ending_ = Ending{};
   greeted_ = false;
@@ -51,7 +66,13 @@ bool Session::start(const SessionSettings& settings) {
   if (settings.role == Role::Host) {
     std::string error;
     // The transport reports nothing before listen() returns: its thread starts inside.
-    if (!transport_->listen(settings.address.port, *this, error)) {
+    bool listening = false;
+    try {
+      listening = transport_->listen(settings.address.port, *this, error);
+    } catch (const std::exception& e) {
+      error = e.what();
+    }
+    if (!listening) {
       state_ = State::Lost;
       ending_ = Ending{EndKind::CannotListen};
       ending_.detail = "port " + std::to_string(settings.address.port) + ": " + error;
@@ -62,7 +83,14 @@ bool Session::start(const SessionSettings& settings) {
   } else {
     port_ = settings.address.port;
     state_ = State::Connecting;
-    transport_->connect(settings.address.host, settings.address.port, *this);
+    try {
+      transport_->connect(settings.address.host, settings.address.port, *this);
+    } catch (const std::exception& e) {
+      state_ = State::Lost;
+      ending_ = Ending{EndKind::CannotConnect};
+      ending_.detail = e.what();
+      return false;
+    }
   }
   return true;
 }

@@ -189,8 +189,21 @@ class WebSocketTransport final : public Transport {
     return !ec;
   }
 
+  // Starts the transport's thread. Nothing thrown on it (an allocation that fails) may end the
+  // program: the connection is cut and reported instead, and the thread runs on.
   void run() {
-    if (!thread_.joinable()) thread_ = std::thread([this] { io_.run(); });
+    if (thread_.joinable()) return;
+    thread_ = std::thread([this] {
+      for (;;) {
+        try {
+          io_.run();
+          return;
+        } catch (...) {
+          if (link_) finish(link_, Ending{EndKind::PeerClosed});
+          report(Ending{EndKind::PeerClosed});
+        }
+      }
+    });
   }
 
   void accept() {

@@ -6,10 +6,13 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <spawn.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <csignal>
 #include <chrono>
 #include <functional>
 #include <optional>
@@ -366,6 +369,35 @@ TEST(NetSession, StartingFailsWithTheReasonWhenThePortIsTakenOrNobodyAnswers) {
   ASSERT_TRUE(guest.start(nowhere));
   ASSERT_TRUE(reaches(guest, net::State::Lost));
   EXPECT_EQ(guest.status().ending.kind, net::EndKind::CannotConnect) << guest.status().message;
+}
+
+// ---- the other player's program, killed or stopped -------------------------------------------
+
+TEST(NetSession, TheOtherProgramKilledOrStoppedIsLost) {
+  struct Case {
+    const char* name;
+    int signal;
+    net::EndKind kind;
+  };
+  // Killed, its system closes the connection at once; stopped, it answers no ping and the
+  // heartbeat finds it.
+  const Case cases[] = {{"killed", SIGKILL, net::EndKind::PeerClosed}, {"stopped", SIGSTOP, net::EndKind::Silent}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    net::Session host;
+    ASSERT_TRUE(host.start(hostSettings()));
+    const std::string port = std::to_string(host.port());
+    char* argv[] = {const_cast<char*>(ZOLBAX_NET_PEER), const_cast<char*>(port.c_str()), nullptr};
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, ZOLBAX_NET_PEER, nullptr, nullptr, argv, environ), 0);
+    EXPECT_TRUE(host.waitForChanges(1, 10s)) << host.status().message;
+    kill(pid, c.signal);
+    EXPECT_TRUE(reaches(host, net::State::Lost));
+    EXPECT_EQ(host.status().ending.kind, c.kind) << host.status().message;
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    expectPlaysAgain(host);
+  }
 }
 
 // ---- hostile peers --------------------------------------------------------------------------
