@@ -25,6 +25,8 @@ std::string endingText(const Ending& e) {
     case EndKind::NotReading: return "connection closed: the other player's program took nothing in for " + s;
     case EndKind::TheyRefused: return "connection closed: the other player's program could not read this one's message";
     case EndKind::PositionsDiffer: return "game stopped: the two boards differ after a move";
+    case EndKind::NotAllowed:
+      return "connection closed: the other player's program sent a change the game does not allow";
     case EndKind::CannotListen: return "cannot wait for the other player: " + e.detail;
     case EndKind::CannotConnect: return "cannot reach the other player: " + e.detail;
   }

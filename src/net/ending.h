@@ -26,6 +26,7 @@ enum class EndKind : uint8_t {
   NotReading,         // the other side takes in nothing this one sends
   TheyRefused,        // the other side found a message of this one unusable
   PositionsDiffer,    // after a move the two games' positions differed
+  NotAllowed,         // the game refused a change of the other side (out of turn, illegal)
   CannotListen,       // the port to wait on could not be opened
   CannotConnect,      // the host could not be reached
 };

@@ -111,7 +111,10 @@ void Session::end(ByeReason reason) {
   std::lock_guard lock(mutex_);
   if (state_ != State::Connected) return;
   const Message bye = byeMessage(reason);
-  finishLocked(Ending{reason == ByeReason::PositionsDiffer ? EndKind::PositionsDiffer : EndKind::LocalStop}, &bye);
+  EndKind kind = EndKind::LocalStop;
+  if (reason == ByeReason::PositionsDiffer) kind = EndKind::PositionsDiffer;
+  if (reason == ByeReason::Refused) kind = EndKind::NotAllowed;
+  finishLocked(Ending{kind}, &bye);
 }
 
 Status Session::status() const {

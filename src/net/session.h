@@ -67,8 +67,9 @@ class Session : private TransportEvents {
   bool start(const SessionSettings& settings);
   // Ends the network game (with a goodbye to the other side when connected); state Off.
   void stop();
-  // Ends the game on purpose with a goodbye that says why (PositionsDiffer: the boards differ);
-  // state Lost with the matching ending.
+  // Ends the game on purpose with a goodbye that says why: PositionsDiffer when the boards
+  // differ after a move, Refused when the game does not allow a change of the other side (a
+  // move out of turn or against the rules). State Lost with the matching ending.
   void end(ByeReason reason);
 
   // The state without waiting for the transport's thread (status() takes its lock).

@@ -300,6 +300,8 @@ TEST(NetSession, TheGameEndsForBothWithItsReason) {
       {"the host stops", [](Pair& p) { p.host.stop(); }, net::EndKind::None, net::EndKind::PeerLeft},
       {"the boards differ", [](Pair& p) { p.host.end(net::ByeReason::PositionsDiffer); },
        net::EndKind::PositionsDiffer, net::EndKind::PositionsDiffer},
+      {"the game refuses a move", [](Pair& p) { p.guest().end(net::ByeReason::Refused); },
+       net::EndKind::TheyRefused, net::EndKind::NotAllowed},
       {"the guest's program ends", [](Pair& p) { p.guestProgram.reset(); },
        net::EndKind::PeerLeft, net::EndKind::None},
   };
