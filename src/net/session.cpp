@@ -143,8 +143,7 @@ bool Session::send(const Change& change) {
 }
 
 size_t Session::poll(Change* out, size_t capacity) {
-  std::unique_lock lock(mutex_, std::try_to_lock);
-  if (!lock) return 0;
+  std::lock_guard lock(mutex_);
   size_t n = 0;
   while (n < capacity && inboxCount_ > 0) {
     out[n++] = inbox_[inboxHead_];
@@ -178,10 +177,11 @@ void Session::opened() {
 }
 
 void Session::received(const uint8_t* data, size_t size) {
-  std::lock_guard lock(mutex_);
-  if (state_ != State::Connecting && state_ != State::Connected) return;
+  // Decoded before the lock is taken: the game's poll() never waits for a decoding.
   Message m;
   const MessageFault fault = decodeMessage(data, size, m);
+  std::lock_guard lock(mutex_);
+  if (state_ != State::Connecting && state_ != State::Connected) return;
   if (fault != MessageFault::None) {
     Ending e{EndKind::Malformed};
     e.fault = fault;

@@ -82,8 +82,9 @@ class Session : private TransportEvents {
   // other side takes nothing in (the connection is then closed).
   bool send(const Change& change);
   // Hands over up to `capacity` changes from the other side that arrived since the last call,
-  // oldest first; returns how many. No allocation, and no waiting: while the transport's thread
-  // is storing a change it returns 0, and the next tick takes what is there.
+  // oldest first; returns how many. No allocation; it shares a lock with the transport's
+  // thread, which holds it only to store a decoded change (a copy of a few bytes), so that
+  // every change that has arrived is taken: the replay tool's runs stay the same run after run.
   size_t poll(Change* out, size_t capacity);
   // Changes from the other side that have arrived in total since start().
   uint64_t received() const;
