@@ -357,8 +357,13 @@ TEST(NetSession, StartingFailsWithTheReasonWhenThePortIsTakenOrNobodyAnswers) {
   EXPECT_NE(second.status().message.find("port " + std::to_string(first.port())), std::string::npos)
       << second.status().message;
 
-  const uint16_t closedPort = first.port();
-  first.stop();
+  // A port nobody waits on any more: the session that waited there has ended.
+  uint16_t closedPort = 0;
+  {
+    net::Session gone;
+    ASSERT_TRUE(gone.start(hostSettings()));
+    closedPort = gone.port();
+  }
   net::Session guest;
   ASSERT_TRUE(guest.start(guestSettings(closedPort)));
   ASSERT_TRUE(reaches(guest, net::State::Lost));
