@@ -427,7 +427,10 @@ TEST(NetSession, AHostilePeerIsClosedWithItsLineAndTheHostPlaysAgain) {
     size_t delivered = 0;  // the well-formed changes before the fault, at most
   };
   const Case cases[] = {
-      {"garbage before the handshake", [](RawPeer& r) { r.write(std::string("\x16\x03\x01\x00\xff garbage\r\n\r\n", 20)); },
+      {"garbage before the handshake", [](RawPeer& r) {
+         const char garbage[] = "\x16\x03\x01\x00\xff garbage\r\n\r\n";
+         r.write(std::string(garbage, sizeof garbage - 1));
+       },
        K::NotThisGame},
       {"a web page request", [](RawPeer& r) { r.write("GET / HTTP/1.1\r\nHost: x\r\n\r\n"); }, K::NotThisGame},
       {"a header without end", [](RawPeer& r) { r.write("GET / HTTP/1.1\r\nX: " + std::string(20000, 'a')); },
