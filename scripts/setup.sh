@@ -7,7 +7,8 @@
 # usage: scripts/setup.sh [play|all]
 set -euo pipefail
 
-play_packages=(cmake g++ make pkg-config libsdl2-dev libsdl2-mixer-dev libmodplug-dev libpng-dev)
+play_packages=(cmake g++ make pkg-config libsdl2-dev libsdl2-mixer-dev libmodplug-dev libpng-dev
+               libboost-dev)
 test_packages=(libgtest-dev libbenchmark-dev xvfb xdotool x11-apps x11-utils openbox sox xmp
                dpkg-dev desktop-file-utils time clang-14 libclang-rt-14-dev
                emscripten nodejs chromium)

@@ -8,7 +8,7 @@
 cmake_policy(SET CMP0057 NEW)
 set(ZOLBAX_LAYERS
   "rules platform"
-  "io"
+  "io net"
   "gfx"
   "game"
   "ui"

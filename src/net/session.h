@@ -1,0 +1,121 @@
+// A network game's connection as the game sees it: every call returns at once (but
+// waitForChanges, which the replay tool uses to wait on purpose). The connection runs on the
+// transport's own thread; the game hands changes over with send() and takes the other side's
+// with poll(), once per tick.
+//
+// The greeting: as soon as the connection is up, both sides send a hello. A hello of another
+// protocol, or of the same side, is answered with a refusal and the connection is closed with
+// the reason on both sides. After the greeting each side's changes travel in the order they
+// were made, numbered from 1; anything malformed, out of order or beyond what a game sends
+// closes the connection with its reason. What arrives is checked for shape and range only:
+// whether a move is legal and whose turn it is, the game decides.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "net/address.h"
+#include "net/ending.h"
+#include "net/messages.h"
+#include "net/transport.h"
+
+namespace net {
+
+enum class State : uint8_t {
+  Off,         // no network game
+  Waiting,     // hosting, nobody has joined yet
+  Connecting,  // joining, or greeting a peer that has just arrived
+  Connected,   // greeted: changes travel
+  Lost,        // the connection ended or was refused; ending() says why
+};
+const char* stateName(State state);  // "off", "waiting", ...
+
+struct SessionSettings {
+  Role role = Role::Host;
+  Address address;  // hosting: the port to wait on (the host is not read); joining: where to
+  std::string gameVersion;
+  uint16_t protocol = kProtocolVersion;  // another one only to test the refusal
+  TransportSettings transport;
+  TransportFactory makeTransport;  // empty: the WebSocket transport
+};
+
+struct Status {
+  State state = State::Off;
+  Ending ending;        // set once the state is Lost
+  std::string message;  // endingText(ending), or empty
+};
+
+class Session : private TransportEvents {
+ public:
+  // Changes that may wait for poll(); one more closes the connection as a flood.
+  static constexpr size_t kInboxSize = 256;
+
+  Session();
+  ~Session();
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  // Starts hosting (waiting on settings.address.port, 0 for a free port) or joining
+  // settings.address. Ends a connection still running first. False when it could not begin
+  // (status() then says why, state Lost).
+  bool start(const SessionSettings& settings);
+  // Ends the network game (with a goodbye to the other side when connected); state Off.
+  void stop();
+  // Ends the game on purpose with a goodbye that says why: PositionsDiffer when the boards
+  // differ after a move, Refused when the game does not allow a change of the other side (a
+  // move out of turn or against the rules). State Lost with the matching ending.
+  void end(ByeReason reason);
+
+  // The state without waiting for the transport's thread (status() takes its lock).
+  State state() const { return state_.load(std::memory_order_acquire); }
+  Status status() const;
+  // The port waited on while hosting (the real one when started with 0).
+  uint16_t port() const;
+
+  // Sends one of this side's changes (numbered here). False when not connected or when the
+  // other side takes nothing in (the connection is then closed).
+  bool send(const Change& change);
+  // Hands over up to `capacity` changes from the other side that arrived since the last call,
+  // oldest first; returns how many. No allocation; it shares a lock with the transport's
+  // thread, which holds it only to store a decoded change (a copy of a few bytes), so that
+  // every change that has arrived is taken: the replay tool's runs stay the same run after run.
+  size_t poll(Change* out, size_t capacity);
+  // Changes from the other side that have arrived in total since start().
+  uint64_t received() const;
+  // Blocks until the connection is up and at least `count` changes have arrived in total, the
+  // connection is lost, or `timeout` passes. True when the connection came up and the changes
+  // are there (they stay there for poll() even when the connection has ended since).
+  bool waitForChanges(uint64_t count, std::chrono::milliseconds timeout);
+
+ private:
+  void opened() override;
+  void received(const uint8_t* data, size_t size) override;
+  void closed(const Ending& why) override;
+
+  // With the lock held: records the first ending, sends `last` (if any) and closes.
+  void finishLocked(const Ending& ending, const Message* last);
+  void sendLocked(const Message& message);
+  void handleHelloLocked(const Hello& hello);
+
+  mutable std::mutex mutex_;
+  std::condition_variable arrived_;
+  std::unique_ptr<Transport> transport_;
+  SessionSettings settings_;
+  std::atomic<State> state_{State::Off};  // written under the lock, read without
+  Ending ending_;
+  bool greeted_ = false;
+  uint32_t sent_ = 0;       // the last sequence number sent
+  uint32_t lastSeen_ = 0;   // the last sequence number received
+  uint64_t received_ = 0;
+  Change inbox_[kInboxSize];
+  size_t inboxHead_ = 0, inboxCount_ = 0;
+  uint16_t port_ = 0;
+};
+
+}  // namespace net
