@@ -104,11 +104,14 @@ struct Searcher::Memory {
   std::atomic<uint64_t>* progress = nullptr;
   const std::atomic<bool>* stop = nullptr;
 
-  explicit Memory(size_t tableBytes) {
+  explicit Memory(size_t tableBytes) : table(entriesFor(tableBytes), Entry{}) {
+    mask = table.size() - 1;
+  }
+
+  static size_t entriesFor(size_t tableBytes) {
     size_t entries = 1;
     while (entries * 2 * sizeof(Entry) <= tableBytes) entries *= 2;
-    table.assign(entries, Entry{});
-    mask = entries - 1;
+    return entries;
   }
 
   void newSearch() {
@@ -266,8 +269,7 @@ struct Searcher::Memory {
     sinceClone[ply + 1] = m.isJump() ? sinceClone[ply] : ply + 1;
   }
 
-  ZOLBAX_HOT int negamax(const Position& p, uint64_t hash, int depth, int alpha, int beta,
-                         int ply) {
+  int negamax(const Position& p, uint64_t hash, int depth, int alpha, int beta, int ply) {
     if (canAbort && (nodes >= budget || (stop && stop->load(std::memory_order_relaxed)))) {
       aborted = true;
       return 0;

@@ -119,7 +119,7 @@ namespace {
 struct TwoPlies {
   uint64_t moves = 0, replies = 0;
 };
-ZOLBAX_HOT TwoPlies countTwoPlies(const Position& p) {
+TwoPlies countTwoPlies(const Position& p) {
   const int me = p.toMove - 1;
   const Bits mine = p.stones[me], theirs = p.stones[1 - me];
   const Bits empty = p.empty();
@@ -169,7 +169,7 @@ ZOLBAX_HOT TwoPlies countTwoPlies(const Position& p) {
 
 // Adds the moves of `p` (at `ply` moves from the root) to counts[ply] and walks on below, to
 // counts[last].
-ZOLBAX_HOT void walk(const Position& p, int ply, int last, uint64_t* counts) {
+void walk(const Position& p, int ply, int last, uint64_t* counts) {
   if (ply == last) {
     counts[ply] += static_cast<uint64_t>(countMoves(p));
     return;
@@ -209,7 +209,7 @@ ZOLBAX_HOT void walk(const Position& p, int ply, int last, uint64_t* counts) {
 }
 
 // The same for the last count alone.
-ZOLBAX_HOT uint64_t leaves(const Position& p, int left) {
+uint64_t leaves(const Position& p, int left) {
   if (left == 1) return static_cast<uint64_t>(countMoves(p));
   if (left == 2) return countTwoPlies(p).replies;
   const int me = p.toMove - 1;

@@ -27,6 +27,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 namespace rules {
 
@@ -45,7 +46,8 @@ constexpr Bits bit(int square) { return Bits{1} << square; }
 
 // The stones in a word, written out rather than std::popcount: without a target that has the
 // instruction, g++ calls a library routine for every word. g++ and clang read this form as the
-// instruction where the target has it (see ZOLBAX_HOT).
+// instruction where the target has it (the build gives rules/ the instruction on x86-64, see
+// ZOLBAX_POPCNT in CMakeLists.txt).
 inline int popcount64(uint64_t x) {
   x -= (x >> 1) & 0x5555555555555555ull;
   x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
@@ -56,14 +58,6 @@ inline int popcount(Bits b) {
   return popcount64(static_cast<uint64_t>(b)) + popcount64(static_cast<uint64_t>(b >> 64));
 }
 
-// The hot loops (counting moves, the search) are built twice on x86-64, once for processors
-// with a population-count instruction and once for any other, and the loader picks the one the
-// processor runs. Both give the same results.
-#if defined(__x86_64__) && defined(__ELF__) && (defined(__GNUC__) || defined(__clang__))
-#define ZOLBAX_HOT __attribute__((target_clones("popcnt", "default")))
-#else
-#define ZOLBAX_HOT
-#endif
 
 // The lowest index in a non-empty set.
 inline int lowest(Bits b) {
@@ -167,17 +161,26 @@ inline Bits grow2(Bits b) {
 // The number of stones of `b` next to every square, bit-sliced: bit j of the count of square s
 // is bit s of planes[j] (0 to 8). Unclipped: only the squares in play mean anything.
 inline void neighbourCounts(Bits b, Bits (&planes)[4]) {
-  planes[0] = planes[1] = planes[2] = planes[3] = 0;
-  const Bits shifted[8] = {b << 1,           b >> 1,           b << kStride,       b >> kStride,
-                           b << (kStride - 1), b >> (kStride - 1), b << (kStride + 1),
-                           b >> (kStride + 1)};
-  for (Bits x : shifted) {
-    for (Bits& plane : planes) {
-      const Bits carry = plane & x;
-      plane ^= x;
-      x = carry;
-    }
-  }
+  const Bits x[8] = {b << 1,           b >> 1,           b << kStride,       b >> kStride,
+                     b << (kStride - 1), b >> (kStride - 1), b << (kStride + 1),
+                     b >> (kStride + 1)};
+  // Adders: three bits of weight w give one of weight w and one of weight 2w.
+  const auto add3 = [](Bits a, Bits c, Bits d, Bits& sum, Bits& carry) {
+    const Bits t = a ^ c;
+    sum = t ^ d;
+    carry = (a & c) | (t & d);
+  };
+  Bits a0, a1, b0, b1, c0, c1, t0, t1;
+  add3(x[0], x[1], x[2], a0, a1);
+  add3(x[3], x[4], x[5], b0, b1);
+  add3(a0, b0, x[6], c0, c1);
+  planes[0] = c0 ^ x[7];
+  const Bits c2 = c0 & x[7];
+  add3(a1, b1, c1, t0, t1);
+  planes[1] = t0 ^ c2;
+  const Bits t2 = t0 & c2;
+  planes[2] = t1 ^ t2;
+  planes[3] = t1 & t2;
 }
 
 // The largest count of neighbourCounts' planes over the squares of `targets`; 0 for none.
@@ -331,6 +334,20 @@ inline uint64_t zobristKey(int player, int square) {
 }
 inline uint64_t zobristSideKey() { return detail::kTables.zobristSide; }
 uint64_t hashOf(const Position& p);
+
+// How often each position of a game has stood on the board (the same stones, the same side to
+// move). A game between programs ends as a draw when one stands there for the third time
+// (kRepetitionsToDraw); between people the game knows no such rule.
+constexpr int kRepetitionsToDraw = 3;
+class RepetitionCount {
+ public:
+  // Counts `p` once more and returns how often it has now stood on the board.
+  int add(const Position& p) { return ++times_[hashOf(p)]; }
+  void clear() { times_.clear(); }
+
+ private:
+  std::unordered_map<uint64_t, int> times_;
+};
 
 // ---- the board notation ----------------------------------------------------------------------
 //

@@ -1,5 +1,6 @@
-// zolbax-match [--size CxR] [--games N] [--seed S] PLAYER_A PLAYER_B: plays N games (N even)
-// between two players of the computer and prints one JSON object per game, then a summary.
+// zolbax-match [--size CxR | --start POSITION] [--games N] [--seed S] PLAYER_A PLAYER_B: plays N
+// games (N even) between two players of the computer and prints one JSON object per game, then a
+// summary.
 //
 // A player is a level, 1 to rules::kTopLevel (1 is the original computer, one reply deep, with
 // its own generator seeded from the seed; 2 and up are the search), or a level of the search
@@ -9,7 +10,8 @@
 //
 // Every pair of games starts from the same opening (a few random moves from the start position,
 // drawn from the seed, that leave neither side far ahead) with the sides swapped: in the first of
-// the pair PLAYER_A plays player 1. A move is written "c,r-c,r", the source square, then the
+// the pair PLAYER_A plays player 1. With --start every game starts from POSITION (zolbax-perft's
+// notation), without an opening; in the first of each pair PLAYER_A plays the side to move. A move is written "c,r-c,r", the source square, then the
 // target; a clone names as its source the lowest-index own stone next to the target. The counts
 // are the final ones, the empty squares filled as at the end of a game. Each game says how it
 // ended: "end":"rules" (a side without a move or without stones), "end":"repetition" (the same
@@ -23,7 +25,6 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "baseline.h"
@@ -39,8 +40,10 @@ constexpr uint64_t kMaxNodes = 1'000'000'000;
 
 int usage() {
   std::fprintf(stderr,
-               "usage: zolbax-match [--size CxR] [--games N] [--seed S] PLAYER_A PLAYER_B\n"
-               "  CxR from 5x5 to 10x10 (7x7 by default); N even, at least 2 (2 by default);\n"
+               "usage: zolbax-match [--size CxR | --start POSITION] [--games N] [--seed S] "
+               "PLAYER_A PLAYER_B\n"
+               "  CxR from 5x5 to 10x10 (7x7 by default); POSITION as zolbax-perft reads it;\n"
+               "  N even, at least 2 (2 by default);\n"
                "  S a number from 0 to 18446744073709551615 (1 by default); a player is a\n"
                "  level 1 to %d (1 is the original computer), LEVEL:NODES (a level 2 to %d with\n"
                "  that budget, 1 to %" PRIu64 " nodes) or base2 to base4 (the former search)\n",
@@ -152,6 +155,8 @@ std::string join(const std::vector<std::string>& items) {
 
 int main(int argc, char** argv) {
   int cols = 7, rows = 7;
+  bool fromPosition = false, sized = false;
+  rules::Position given;
   uint64_t games = 2, seed = 1;
   std::vector<Player> players;
   for (int i = 1; i < argc; ++i) {
@@ -162,6 +167,14 @@ int main(int argc, char** argv) {
       if (size.find('x') == std::string::npos || !rules::parsePosition(size, p)) return usage();
       cols = p.cols;
       rows = p.rows;
+      sized = true;
+    } else if (arg == "--start" && i + 1 < argc) {
+      const std::string text = argv[++i];
+      if (text.find('x') != std::string::npos || !rules::parsePosition(text, given) ||
+          !running(given)) {
+        return usage();
+      }
+      fromPosition = true;
     } else if (arg == "--games" && i + 1 < argc) {
       if (!parseNumber(argv[++i], 7, games) || games < 2 || games % 2 != 0 || games > 1000000) {
         return usage();
@@ -174,27 +187,31 @@ int main(int argc, char** argv) {
       players.push_back(player);
     }
   }
-  if (players.size() != 2) return usage();
+  if (players.size() != 2 || (sized && fromPosition)) return usage();
 
   rules::Searcher searcher;
   std::unique_ptr<baseline::Searcher> former;
   if (players[0].baseline || players[1].baseline) former = std::make_unique<baseline::Searcher>();
-  const rules::Position start = rules::startPosition(cols, rows);
+  const rules::Position start = fromPosition ? given : rules::startPosition(cols, rows);
+  // The side PLAYER_A plays in the first game of each pair.
+  const int firstSide = start.toMove;
   uint64_t wins[2] = {0, 0}, draws = 0;
   for (uint64_t game = 0; game < games; ++game) {
-    const bool swapped = game % 2 == 1;
+    const bool swapped = (game % 2 == 1) != (firstSide == 2);
     const Player* side[2] = {&players[swapped ? 1 : 0], &players[swapped ? 0 : 1]};
     const std::vector<rules::Move> opening =
-        makeOpening(searcher, start, rules::mix(seed) ^ (game / 2));
+        fromPosition ? std::vector<rules::Move>{}
+                     : makeOpening(searcher, start, rules::mix(seed) ^ (game / 2));
     rules::Position p = start;
     std::vector<uint64_t> seen{rules::hashOf(p)};  // every position of the game, in order
-    std::unordered_map<uint64_t, int> times{{seen.back(), 1}};
+    rules::RepetitionCount times;
+    times.add(p);
     std::vector<std::string> openingText, moveTexts, msPerMove;
     bool repetition = false;
     const auto play = [&](rules::Move m) {
       p = rules::makeMove(p, m);
       seen.push_back(rules::hashOf(p));
-      if (++times[seen.back()] >= 3) repetition = true;
+      if (times.add(p) >= rules::kRepetitionsToDraw) repetition = true;
     };
     for (const rules::Move m : opening) {
       openingText.push_back(moveText(p, m));
