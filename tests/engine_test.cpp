@@ -481,7 +481,7 @@ TEST(EngineLevels, SearchingAllocatesNothing) {
 TEST(EngineLevels, AlwaysPlaysALegalMove) {
   // Many positions of every size and phase at the cheap settings, a few at every level.
   const std::vector<Position> positions = playedPositions(400, 21);
-  const rules::LevelSettings quick{3, 400, 1};
+  const rules::LevelSettings quick{3, 4000, 1};
   for (size_t i = 0; i < positions.size(); ++i) {
     const Position& p = positions[i];
     const rules::SearchResult r = searcher().searchWith(p, quick, i);

@@ -60,7 +60,7 @@ LevelSettings levelSettings(int level) {
       // quarter of a stone, and it plays what its last, unfinished iteration found.
       return LevelSettings{kMaxPly - 4, 600'000, 0, 10, kStoneScore / 4, true};
     default:
-      // The top level: level 4's way with TOPBUDGET nodes.
+      // The top level, for the tools: level 4's way with kTopBudget nodes.
       return LevelSettings{kMaxPly - 4, kTopBudget, 0, 10, kStoneScore / 4, true};
   }
 }

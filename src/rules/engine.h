@@ -1,7 +1,7 @@
 // The computer's stronger levels: an iterative-deepening alpha-beta search (negamax with a null
 // window for every move after the first) on rules::Position, with a transposition table, move
 // ordering (the table's move, then captures by the stones they convert, killers and history) and
-// the stone difference as its evaluation; the top level also counts the stones the opponent can
+// the stone difference as its evaluation; levels 4 and 5 also count the stones the opponent can
 // reach (below). The end of a game is scored as rules::verdict scores it, the fill of the empty
 // squares included: a win is worth more than any count, a quicker win more than a slower one,
 // and between two wins as quick the larger margin.
@@ -41,8 +41,8 @@ namespace rules {
 
 // The levels of the search the game offers (1 is the original computer, in reply_search.h).
 constexpr int kMaxLevel = 4;
-// The strongest level: level 4's search with a budget of about a second and a half on a 10 x 10
-// board. Offered by the tools (zolbax-engine, zolbax-match), not by the game, whose clock pays
+// The strongest level: level 4's way with 4,000,000 nodes a move (about a second at most on a
+// 10 x 10 board, within the second and a half a player may wait). Offered by the tools (zolbax-engine, zolbax-match), not by the game, whose clock pays
 // each tick a share of the budget and whose keys choose 1 to kMaxLevel.
 constexpr int kTopLevel = 5;
 

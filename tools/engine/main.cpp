@@ -3,8 +3,9 @@
 //
 //   position POSITION     the position: "CxR" (the start of that size) or the rows joined by '/',
 //                         then ':' and the side to move, as zolbax-perft reads them. No answer.
-//                         The positions set one after another, each one move on from the last,
-//                         make a game: the search learns its earlier positions (repetitions).
+//                         The positions set one after another, each one or two moves on from
+//                         the last, make a game: the search learns its earlier positions
+//                         (repetitions); any other position starts a new one.
 //   go level N [seed S]   searches as level N would (1 to the top level; 1 is the original
 //                         computer) and answers "bestmove c,r-c,r" (source, then target; a clone
 //                         names the lowest-index own stone next to its target), or "bestmove none"
@@ -85,15 +86,25 @@ void printInfo(void*, int depth, int score, uint64_t nodes) {
   std::fflush(stdout);
 }
 
-// Whether `next` follows from `p` by one legal move.
-bool followsFrom(const rules::Position& p, const rules::Position& next) {
-  if (p.cols != next.cols || p.rows != next.rows) return false;
-  rules::MoveList list;
-  rules::generateMoves(p, list);
-  for (const rules::Move m : list) {
-    if (rules::makeMove(p, m) == next) return true;
+// The positions after `p` up to `next` when `next` follows from `p` by one legal move or two
+// (the engine's move, then the other side's): {next} or {between, next}; empty otherwise.
+std::vector<rules::Position> pathTo(const rules::Position& p, const rules::Position& next) {
+  if (p.cols != next.cols || p.rows != next.rows) return {};
+  rules::MoveList first, second;
+  rules::generateMoves(p, first);
+  for (const rules::Move m : first) {
+    if (rules::makeMove(p, m) == next) return {next};
   }
-  return false;
+  // Two moves give the turn back to the same side.
+  if (p.toMove != next.toMove) return {};
+  for (const rules::Move m : first) {
+    const rules::Position between = rules::makeMove(p, m);
+    rules::generateMoves(between, second);
+    for (const rules::Move reply : second) {
+      if (rules::makeMove(between, reply) == next) return {between, next};
+    }
+  }
+  return {};
 }
 
 class Engine {
@@ -125,11 +136,10 @@ class Engine {
           "':1' or ':2'");
       return;
     }
-    if (followsFrom(position_, p)) {
-      game_.push_back(rules::hashOf(p));
-    } else {
-      game_.assign(1, rules::hashOf(p));
-    }
+    const std::vector<rules::Position> path = pathTo(position_, p);
+    if (path.empty()) game_.clear();
+    for (const rules::Position& q : path) game_.push_back(rules::hashOf(q));
+    if (path.empty()) game_.push_back(rules::hashOf(p));
     position_ = p;
   }
 
