@@ -322,25 +322,30 @@ TEST(EngineRepetition, AheadTheLevelsNeverPlayIntoAPositionTheGameHasSeen) {
   EXPECT_EQ(checked, 6);
 }
 
-TEST(EngineRepetition, BehindALevelTakesARepetitionAsADraw) {
+TEST(EngineRepetition, BehindALevelTakesAThirdRepetitionAsADraw) {
   // Player 1 has one stone against thirty. Its jump to (2,0) leads to a position the game has
-  // seen: a draw, worth the level's contempt, which it takes before any loss of stones. Without
-  // that history the jump is just another losing move.
+  // seen twice: the third time ends the game as a draw, worth the level's contempt, which it
+  // takes before any loss of stones. Seen once, the position is just another losing move.
   const Position p = parse("100222/000222/222222/222222/222222/222222:1");
   const rules::Move jump{static_cast<int8_t>(rules::squareOf(0, 0)),
                          static_cast<int8_t>(rules::squareOf(2, 0))};
   ASSERT_TRUE(rules::isLegal(p, jump));
-  const uint64_t seen[] = {rules::hashOf(rules::makeMove(p, jump)), rules::hashOf(p)};
-  rules::SearchControl control;
-  control.history = seen;
-  control.historySize = 2;
+  const uint64_t child = rules::hashOf(rules::makeMove(p, jump));
+  const uint64_t twice[] = {child, rules::hashOf(p), child, rules::hashOf(p)};
   for (int level = 2; level <= rules::kTopLevel; ++level) {
     const rules::LevelSettings settings = capped(level, 5000);
+    const int draw = -settings.contempt * rules::kStoneScore;
+    rules::SearchControl control;
+    control.history = twice;
+    control.historySize = 4;
     const rules::SearchResult r = searcher().searchWith(p, settings, 1, control);
     EXPECT_EQ(r.move, jump) << "level " << level;
-    EXPECT_EQ(r.score, -settings.contempt * rules::kStoneScore) << "level " << level;
+    EXPECT_EQ(r.score, draw) << "level " << level;
+    control.historySize = 2;  // seen once
+    const rules::SearchResult once = searcher().searchWith(p, settings, 1, control);
+    EXPECT_LT(once.score, draw - 8 * rules::kStoneScore) << "level " << level;
     const rules::SearchResult plain = searcher().searchWith(p, settings, 1);
-    EXPECT_LT(plain.score, -settings.contempt * rules::kStoneScore - 8 * rules::kStoneScore);
+    EXPECT_EQ(once.score, plain.score) << "level " << level;
   }
 }
 

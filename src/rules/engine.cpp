@@ -78,7 +78,7 @@ struct Searcher::Memory {
   int history[2][kSquares + 1][kSquares];
 
   // The line searched: the hash of the position at each ply, and the ply of the last clone at or
-  // before it (no position before a clone repeats after it).
+  // before it (0 for none: no position before a clone repeats after it).
   uint64_t path[kMaxPly];
   int sinceClone[kMaxPly];
   // The game's positions since its last clone, as far as they could repeat.
@@ -137,23 +137,19 @@ struct Searcher::Memory {
     }
   }
 
-  bool seenInGame(uint64_t h) const {
-    if (!(filter[(h >> 6) % (kFilterBits / 64)] & (uint64_t{1} << (h & 63)))) return false;
-    for (int i = 0; i < rememberedCount; ++i) {
-      if (remembered[i] == h) return true;
-    }
-    return false;
+  // How often the game has seen a position (counted up to 2).
+  int timesInGame(uint64_t h) const {
+    if (!(filter[(h >> 6) % (kFilterBits / 64)] & (uint64_t{1} << (h & 63)))) return 0;
+    int times = 0;
+    for (int i = 0; i < rememberedCount && times < 2; ++i) times += remembered[i] == h;
+    return times;
   }
 
-  // Whether the position at `ply` (its hash in path[ply]) repeats one of the line before it or,
-  // when the line has had no clone, one of the game.
-  bool repeats(int ply) const {
-    const uint64_t h = path[ply];
-    for (int k = ply - 4; k >= sinceClone[ply]; k -= 2) {
-      if (path[k] == h) return true;
-    }
-    return sinceClone[ply] == 0 && seenInGame(h);
-  }
+  // Whether the position at `ply` (its hash in path[ply]) stands on the board for the third time
+  // in the game, which ends it as a draw: the game has seen it twice and the line searched has
+  // had no clone since the root. (A repetition within the line searched is not scored: the other
+  // side need not repeat, and a value that depends on the line would mislead the table.)
+  bool repeats(int ply) const { return sinceClone[ply] == 0 && timesInGame(path[ply]) >= 2; }
 
   int drawScore(const Position& p) const { return p.toMove == rootSide ? -contempt : contempt; }
 
@@ -405,7 +401,7 @@ SearchResult Searcher::searchWith(const Position& p, const LevelSettings& settin
   const bool ahead = popcount(mine) > popcount(p.theirs());
   for (int i = 0; i < rootList.size; ++i) {
     const Move mv = rootList.moves[i];
-    if (ahead && mv.isJump() && m.seenInGame(Memory::childHash(p, rootHash, mv))) continue;
+    if (ahead && mv.isJump() && m.timesInGame(Memory::childHash(p, rootHash, mv)) > 0) continue;
     m.rootMoves[kept] = mv;
     m.rootValues[kept] = 0;
     m.rootIndex[kept] = kept;

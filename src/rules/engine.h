@@ -23,9 +23,10 @@
 //
 // Repetitions. Clones add a stone, so no position before a clone comes back after it; jumps can
 // bring one back. Given the game's earlier positions (SearchControl::history), the search values
-// a position that repeats one of the game or of the line searched as a drawn end. A level that
-// stands ahead in stones never plays a move into a position the game has already seen while it
-// has another move; one that is behind may, and may value the repetition as its best.
+// a position that would stand on the board for the third time (kRepetitionsToDraw: the game has
+// seen it twice) as a drawn end. A level that stands ahead in stones never plays a move into a
+// position the game has already seen while it has another move; one that is behind may, and may
+// value the repetition as its best.
 //
 // Standard library only, no globals, no I/O.
 #pragma once
