@@ -1,5 +1,5 @@
 // The computer's search: nodes per second, and the time of one move of every level on 6 x 6 and
-// 10 x 10 boards.
+// 10 x 10 boards, the tools' level 5 included.
 //
 // The positions come from games of the original computer against itself (a fixed generator
 // state): the start, and the positions after 10, 20, ... moves while the game runs. Each
@@ -68,8 +68,8 @@ void levelMove(benchmark::State& state, int size) {
 void levelMove6x6(benchmark::State& state) { levelMove(state, 6); }
 void levelMove10x10(benchmark::State& state) { levelMove(state, 10); }
 
-BENCHMARK(levelMove6x6)->DenseRange(2, rules::kMaxLevel)->Unit(benchmark::kMillisecond);
-BENCHMARK(levelMove10x10)->DenseRange(2, rules::kMaxLevel)->Unit(benchmark::kMillisecond);
+BENCHMARK(levelMove6x6)->DenseRange(2, rules::kTopLevel)->Unit(benchmark::kMillisecond);
+BENCHMARK(levelMove10x10)->DenseRange(2, rules::kTopLevel)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

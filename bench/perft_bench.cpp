@@ -1,5 +1,6 @@
 // Counting move sequences: the rules' counter, which zolbax-perft runs, beside a plain array
-// counter (every move made and unmade, every leaf counted one by one), in the same run.
+// counter (every move made and unmade, except at the last ply, where the legal moves are counted
+// one by one without being made), in the same run.
 //
 // For each size the plain counter runs first and the rules' counter after it reports, besides
 // its time, leaves_per_s (sequences of the last length per second) and times_plain (its

@@ -1,13 +1,20 @@
-// The computer's search: wins it must find, losses it must avoid, the same answer for the same
-// question, variety among equal moves, the node budget, no allocation while searching, legal
-// moves everywhere, and no move where there is none.
+// The computer's search: wins it must find, losses it must avoid (and none it may claim that an
+// exhaustive search does not confirm), endings played as the exhaustive search plays them,
+// repetitions, the same answer for the same question, variety among equal moves, the node
+// budget, no allocation while searching, legal moves everywhere, and no move where there is none.
+//
+// The levels are searched with their own settings but a budget of at most kTestBudget nodes
+// (capped below), so that the whole file takes well under a second of processor time: what a
+// level does with its budget does not depend on the budget's size.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstdint>
+#include <map>
 #include <random>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "rules/engine.h"
@@ -25,8 +32,10 @@ Position parse(const std::string& text) {
 }
 
 // The exact result of a position within `plies` moves for the side to move: 1 a forced win,
-// -1 a forced loss, 0 neither (a draw or not decided so soon). Plain full-width minimax.
-int solve(const Position& p, int plies) {
+// -1 a forced loss, 0 neither (a draw or not decided so soon). Plain full-width minimax, with
+// the results already known kept by position and plies.
+using Known = std::map<std::pair<std::string, int>, int>;
+int solve(const Position& p, int plies, Known* known = nullptr) {
   const rules::Verdict v = rules::verdict(p);
   if (v.outcome != rules::Outcome::Running) {
     if (v.outcome == rules::Outcome::Draw) return 0;
@@ -34,14 +43,30 @@ int solve(const Position& p, int plies) {
     return winner == p.toMove ? 1 : -1;
   }
   if (plies == 0) return 0;
+  std::pair<std::string, int> key;
+  if (known) {
+    key = {rules::formatPosition(p), plies};
+    const auto it = known->find(key);
+    if (it != known->end()) return it->second;
+  }
   rules::MoveList list;
   rules::generateMoves(p, list);
   int best = -1;
   for (const rules::Move m : list) {
-    best = std::max(best, -solve(rules::makeMove(p, m), plies - 1));
+    best = std::max(best, -solve(rules::makeMove(p, m), plies - 1, known));
     if (best == 1) break;
   }
+  if (known) (*known)[key] = best;
   return best;
+}
+
+constexpr uint64_t kTestBudget = 30'000;
+
+// A level's settings with its budget capped at `budget`.
+rules::LevelSettings capped(int level, uint64_t budget = kTestBudget) {
+  rules::LevelSettings s = rules::levelSettings(level);
+  s.budget = std::min(s.budget, budget);
+  return s;
 }
 
 // A few positions from the middle and the end of games of every size, by random play.
@@ -94,8 +119,8 @@ TEST(EngineTactics, FindsTheForcedWinAndAvoidsTheLoss) {
     ASSERT_LT(asGood, list.size) << c.board;
     ASSERT_GE(best, 0) << c.board;
     // Level 2 looks three plies ahead: the losses four plies away are beyond it.
-    for (int level = c.plies <= 3 ? 2 : 3; level <= rules::kMaxLevel; ++level) {
-      const rules::SearchResult r = searcher().search(p, level, 1);
+    for (int level = c.plies <= 3 ? 2 : 3; level <= rules::kTopLevel; ++level) {
+      const rules::SearchResult r = searcher().searchWith(p, capped(level), 1);
       ASSERT_TRUE(r.found);
       ASSERT_TRUE(rules::isLegal(p, r.move));
       EXPECT_EQ(-solve(rules::makeMove(p, r.move), c.plies - 1), best)
@@ -106,6 +131,105 @@ TEST(EngineTactics, FindsTheForcedWinAndAvoidsTheLoss) {
       }
     }
   }
+}
+
+// The plies to the end of a game that a search value claims: a won (or lost) end is worth
+// kWinScore less kPlyScore a ply, plus a margin below kPlyScore. 0 when it claims none.
+int claimedPlies(int score) {
+  const int value = score < 0 ? -score : score;
+  if (value < rules::kWinScore / 2) return 0;
+  return (rules::kWinScore + rules::kPlyScore - 1 - value) / rules::kPlyScore;
+}
+
+TEST(EngineTactics, AMoveIsValuedLostOnlyWhenItIsLost) {
+  // Player 1 to move, three empty squares. The clone to (4,0) holds for at least eight plies
+  // (the exhaustive search); the clones to (5,0) and (5,2) lose. A search that read a bound as
+  // a value once valued the holding clone lost in four plies, stopped deepening and played a
+  // losing move for another seed; contempt made it likelier.
+  const Position p = parse("212200/212221/112220/112222/111222/111222:1");
+  const rules::Move holds{rules::kClone, static_cast<int8_t>(rules::squareOf(4, 0))};
+  Known known;
+  ASSERT_EQ(-solve(rules::makeMove(p, holds), 7, &known), 0);
+  rules::MoveList list;
+  rules::generateMoves(p, list);
+  for (const rules::Move m : list) {
+    if (!(m == holds)) {
+      ASSERT_EQ(-solve(rules::makeMove(p, m), 7, &known), -1);
+    }
+  }
+  for (const int contempt : {0, 3, 10, 40}) {
+    for (uint64_t seed = 0; seed < 4; ++seed) {
+      rules::LevelSettings settings = capped(4);
+      settings.contempt = contempt;
+      const rules::SearchResult r = searcher().searchWith(p, settings, seed);
+      ASSERT_TRUE(r.found);
+      EXPECT_EQ(r.move, holds) << "contempt " << contempt << " seed " << seed;
+      EXPECT_EQ(claimedPlies(r.score), 0) << "contempt " << contempt << " value " << r.score;
+      EXPECT_GT(r.depth, 8) << "contempt " << contempt;
+    }
+  }
+  // Each move's value from the other side, searched after it: a win claimed within n plies is
+  // one the exhaustive search finds within n plies, whatever the contempt.
+  for (const rules::Move m : list) {
+    const Position child = rules::makeMove(p, m);
+    for (const int contempt : {0, 10}) {
+      rules::LevelSettings settings = capped(4);
+      settings.contempt = contempt;
+      const rules::SearchResult r = searcher().searchWith(child, settings, 1);
+      const int plies = claimedPlies(r.score);
+      if (plies > 0) {
+        EXPECT_EQ(solve(child, plies, &known), r.score > 0 ? 1 : -1)
+            << rules::formatPosition(child) << " contempt " << contempt << " value " << r.score;
+      }
+      EXPECT_EQ(plies > 0, !(m == holds)) << rules::formatPosition(child) << " " << r.score;
+    }
+  }
+}
+
+TEST(EngineTactics, EndingsArePlayedAsTheExhaustiveSearchPlaysThem) {
+  // Ends of games on small boards with one to three empty squares, by random play: where the
+  // exhaustive search within five plies finds moves of different results, the top level (and
+  // level 4) plays one of the best, and claims a win exactly where there is one.
+  std::mt19937 rng(44);
+  int checked = 0, wins = 0;
+  Known known;
+  for (int attempt = 0; attempt < 4000 && checked < 12; ++attempt) {
+    Position p = rules::startPosition(5, 5 + static_cast<int>(rng() % 2));
+    rules::MoveList list;
+    while (rules::verdict(p).outcome == rules::Outcome::Running &&
+           rules::popcount(p.empty()) > 1 + static_cast<int>(attempt % 3)) {
+      rules::generateMoves(p, list);
+      // Mostly clones, so that the board fills.
+      rules::Move m = list.moves[rng() % list.size];
+      for (int tries = 0; tries < 4 && m.isJump(); ++tries) m = list.moves[rng() % list.size];
+      p = rules::makeMove(p, m);
+    }
+    if (rules::verdict(p).outcome != rules::Outcome::Running) continue;
+    rules::generateMoves(p, list);
+    if (list.size > 24) continue;
+    const int plies = 5;
+    std::set<int> results;
+    int best = -1;
+    for (const rules::Move m : list) {
+      const int v = -solve(rules::makeMove(p, m), plies - 1, &known);
+      results.insert(v);
+      best = std::max(best, v);
+    }
+    if (results.size() < 2) continue;
+    ++checked;
+    wins += best == 1;
+    for (const int level : {4, rules::kTopLevel}) {
+      const rules::SearchResult r = searcher().searchWith(p, capped(level, 60'000), 3);
+      ASSERT_TRUE(r.found);
+      EXPECT_EQ(-solve(rules::makeMove(p, r.move), plies - 1, &known), best)
+          << rules::formatPosition(p) << " level " << level;
+      EXPECT_EQ(r.score > rules::kWinScore / 2, best == 1)
+          << rules::formatPosition(p) << " level " << level << " value " << r.score;
+    }
+  }
+  EXPECT_EQ(checked, 12);
+  EXPECT_GT(wins, 0);
+  EXPECT_LT(wins, checked);
 }
 
 TEST(EngineTactics, AnUnfinishedIterationCountsWhereItFoundBetter) {
@@ -148,8 +272,8 @@ TEST(EngineTactics, TakesTheLastEnemyStonesOnABigBoard) {
                 rules::squareOf(5, 6), rules::squareOf(6, 4)}) {
     p.stones[1] |= rules::bit(s);
   }
-  for (int level = 2; level <= rules::kMaxLevel; ++level) {
-    const rules::SearchResult r = searcher().search(p, level, 9);
+  for (int level = 2; level <= rules::kTopLevel; ++level) {
+    const rules::SearchResult r = searcher().searchWith(p, capped(level), 9);
     ASSERT_TRUE(r.found);
     EXPECT_EQ(r.move.to, rules::squareOf(5, 5)) << "level " << level;
     EXPECT_EQ(rules::verdict(rules::makeMove(p, r.move)).outcome, rules::Outcome::Player1Wins);
@@ -162,7 +286,7 @@ TEST(EngineTactics, ContemptValuesADrawBelowEvenAndStillPrefersItToALoss) {
   const Position p = parse("011222/111222/111222/111222/111222/111222:1");
   ASSERT_EQ(solve(p, 3), 0);
   for (const int contempt : {0, 3}) {
-    rules::LevelSettings settings = rules::levelSettings(4);
+    rules::LevelSettings settings = capped(4);
     settings.contempt = contempt;
     const rules::SearchResult r = searcher().searchWith(p, settings, 1);
     ASSERT_TRUE(r.found);
@@ -172,6 +296,61 @@ TEST(EngineTactics, ContemptValuesADrawBelowEvenAndStillPrefersItToALoss) {
   }
 }
 
+// ---- repetitions -----------------------------------------------------------------------------
+
+TEST(EngineRepetition, AheadTheLevelsNeverPlayIntoAPositionTheGameHasSeen) {
+  // Positions where a level, ahead in stones, plays a jump: told that the game has seen the
+  // position after it, the level plays another move, into no position the game has seen.
+  const std::vector<Position> positions = playedPositions(300, 8);
+  int checked = 0;
+  for (size_t i = 0; i < positions.size() && checked < 6; ++i) {
+    const Position& p = positions[i];
+    if (rules::popcount(p.mine()) <= rules::popcount(p.theirs())) continue;
+    const rules::LevelSettings settings = capped(rules::kTopLevel, 3000);
+    const rules::SearchResult plain = searcher().searchWith(p, settings, i);
+    if (!plain.move.isJump()) continue;
+    ++checked;
+    const uint64_t seen[] = {rules::hashOf(rules::makeMove(p, plain.move)), rules::hashOf(p)};
+    rules::SearchControl control;
+    control.history = seen;
+    control.historySize = 2;
+    const rules::SearchResult r = searcher().searchWith(p, settings, i, control);
+    ASSERT_TRUE(r.found);
+    EXPECT_FALSE(r.move == plain.move) << rules::formatPosition(p);
+    EXPECT_NE(rules::hashOf(rules::makeMove(p, r.move)), seen[0]);
+  }
+  EXPECT_EQ(checked, 6);
+}
+
+TEST(EngineRepetition, BehindALevelTakesAThirdRepetitionAsADraw) {
+  // Player 1 has one stone against thirty. Its jump to (2,0) leads to a position the game has
+  // seen twice: the third time ends the game as a draw, worth the level's contempt, which it
+  // takes before any loss of stones. Seen once, the position is just another losing move.
+  const Position p = parse("100222/000222/222222/222222/222222/222222:1");
+  const rules::Move jump{static_cast<int8_t>(rules::squareOf(0, 0)),
+                         static_cast<int8_t>(rules::squareOf(2, 0))};
+  ASSERT_TRUE(rules::isLegal(p, jump));
+  const uint64_t child = rules::hashOf(rules::makeMove(p, jump));
+  const uint64_t twice[] = {child, rules::hashOf(p), child, rules::hashOf(p)};
+  for (int level = 2; level <= rules::kTopLevel; ++level) {
+    const rules::LevelSettings settings = capped(level, 5000);
+    const int draw = -settings.contempt * rules::kStoneScore;
+    rules::SearchControl control;
+    control.history = twice;
+    control.historySize = 4;
+    const rules::SearchResult r = searcher().searchWith(p, settings, 1, control);
+    EXPECT_EQ(r.move, jump) << "level " << level;
+    EXPECT_EQ(r.score, draw) << "level " << level;
+    control.historySize = 2;  // seen once
+    const rules::SearchResult once = searcher().searchWith(p, settings, 1, control);
+    EXPECT_LT(once.score, draw - 8 * rules::kStoneScore) << "level " << level;
+    const rules::SearchResult plain = searcher().searchWith(p, settings, 1);
+    EXPECT_EQ(once.score, plain.score) << "level " << level;
+  }
+}
+
+// ---- the levels ------------------------------------------------------------------------------
+
 TEST(EngineLevels, EachLevelIsDeterministic) {
   const std::vector<Position> positions = {
       rules::startPosition(7, 7), rules::startPosition(10, 10), playedPositions(1, 5)[0],
@@ -179,13 +358,14 @@ TEST(EngineLevels, EachLevelIsDeterministic) {
             "0000000111/0000001111/2200001111:1")};
   rules::Searcher other;
   for (const Position& p : positions) {
-    for (int level = 2; level <= rules::kMaxLevel; ++level) {
-      const rules::SearchResult a = searcher().search(p, level, 77);
+    for (int level = 2; level <= rules::kTopLevel; ++level) {
+      const rules::LevelSettings settings = capped(level, 8000);
+      const rules::SearchResult a = searcher().searchWith(p, settings, 77);
       // Another search in between, with other positions in the table, changes nothing.
-      searcher().search(rules::startPosition(6, 9), rules::kMaxLevel, 3);
-      const rules::SearchResult b = searcher().search(p, level, 77);
+      searcher().searchWith(rules::startPosition(6, 9), settings, 3);
+      const rules::SearchResult b = searcher().searchWith(p, settings, 77);
       // And another searcher of the same size, fresh, gives the same answer.
-      const rules::SearchResult c = other.search(p, level, 77);
+      const rules::SearchResult c = other.searchWith(p, settings, 77);
       for (const rules::SearchResult& x : {b, c}) {
         EXPECT_EQ(a.move, x.move) << rules::formatPosition(p) << " level " << level;
         EXPECT_EQ(a.nodes, x.nodes) << rules::formatPosition(p) << " level " << level;
@@ -194,17 +374,24 @@ TEST(EngineLevels, EachLevelIsDeterministic) {
       }
     }
   }
+  // A level is its settings: search() with a level is searchWith() with that level's settings.
+  const Position p = rules::startPosition(5, 5);
+  const rules::SearchResult byLevel = searcher().search(p, 2, 5);
+  const rules::SearchResult bySettings =
+      searcher().searchWith(p, rules::levelSettings(2), 5 ^ (uint64_t{2} << 56));
+  EXPECT_EQ(byLevel.move, bySettings.move);
+  EXPECT_EQ(byLevel.nodes, bySettings.nodes);
 }
 
 TEST(EngineLevels, SeedsVaryTheMoveAmongEqualOnes) {
   // The start position of a square board is symmetric (a half turn, and the mirror in the
   // diagonal through player 1's corners), so every move has equal partners.
   const Position p = rules::startPosition(8, 8);
-  for (int level = 2; level <= rules::kMaxLevel; ++level) {
+  for (int level = 2; level <= rules::kTopLevel; ++level) {
     std::set<std::pair<int, int>> moves;
     std::set<int> scores;
     for (uint64_t seed = 0; seed < 12; ++seed) {
-      const rules::SearchResult r = searcher().search(p, level, seed);
+      const rules::SearchResult r = searcher().searchWith(p, capped(level, 3000), seed);
       moves.insert({r.move.from, r.move.to});
       scores.insert(r.score);
     }
@@ -214,24 +401,30 @@ TEST(EngineLevels, SeedsVaryTheMoveAmongEqualOnes) {
 }
 
 TEST(EngineLevels, LevelsGrowAndTheBudgetHolds) {
-  for (int level = 3; level <= rules::kMaxLevel; ++level) {
+  for (int level = 3; level <= rules::kTopLevel; ++level) {
     EXPECT_GT(rules::Searcher::budget(level), rules::Searcher::budget(level - 1));
   }
+  // Levels beyond the range are its ends.
+  EXPECT_EQ(rules::Searcher::budget(1), rules::Searcher::budget(2));
+  EXPECT_EQ(rules::Searcher::budget(rules::kTopLevel + 3), rules::Searcher::budget(rules::kTopLevel));
   std::vector<Position> positions = playedPositions(6, 11);
   positions.push_back(rules::startPosition(10, 10));
   for (const Position& p : positions) {
-    for (int level = 2; level <= rules::kMaxLevel; ++level) {
+    for (int level = 2; level <= rules::kTopLevel; ++level) {
       std::atomic<uint64_t> progress{0};
-      const rules::SearchResult r = searcher().search(p, level, 4, &progress);
-      EXPECT_LE(r.nodes, rules::Searcher::budget(level) + rules::kMaxMoves + 1)
+      const rules::LevelSettings settings = capped(level, 6000);
+      const rules::SearchResult r =
+          searcher().searchWith(p, settings, 4, &progress);
+      EXPECT_LE(r.nodes, settings.budget + rules::kMaxMoves + 1)
           << rules::formatPosition(p) << " level " << level;
       EXPECT_EQ(progress.load(), r.nodes);
       EXPECT_GE(r.depth, 1);
     }
   }
   // The top level uses its budget in the middle of a big game: its depth is the budget's.
-  const rules::SearchResult top = searcher().search(rules::startPosition(10, 10), 4, 4);
-  EXPECT_GT(top.nodes, rules::Searcher::budget(4) / 2);
+  const rules::SearchResult top =
+      searcher().searchWith(rules::startPosition(10, 10), capped(rules::kTopLevel), 4);
+  EXPECT_GT(top.nodes, kTestBudget / 2);
 }
 
 TEST(EngineLevels, ProgressIsReportedWhileSearching) {
@@ -240,7 +433,7 @@ TEST(EngineLevels, ProgressIsReportedWhileSearching) {
   const Position p = rules::startPosition(10, 10);
   std::atomic<bool> stop{true};
   std::atomic<uint64_t> progress{0};
-  const rules::SearchResult r = searcher().search(p, rules::kMaxLevel, 1, &progress, &stop);
+  const rules::SearchResult r = searcher().search(p, rules::kTopLevel, 1, &progress, &stop);
   ASSERT_TRUE(r.found);
   EXPECT_TRUE(rules::isLegal(p, r.move));
   EXPECT_EQ(r.depth, 1);
@@ -248,16 +441,41 @@ TEST(EngineLevels, ProgressIsReportedWhileSearching) {
   EXPECT_EQ(progress.load(), r.nodes);
 }
 
+TEST(EngineLevels, EachFinishedIterationIsReported) {
+  struct Seen {
+    std::vector<int> depths;
+    uint64_t lastNodes = 0;
+  } seen;
+  rules::SearchControl control;
+  control.context = &seen;
+  control.onIteration = [](void* context, int depth, int, uint64_t nodes) {
+    Seen& s = *static_cast<Seen*>(context);
+    s.depths.push_back(depth);
+    EXPECT_GE(nodes, s.lastNodes);
+    s.lastNodes = nodes;
+  };
+  const rules::SearchResult r =
+      searcher().searchWith(rules::startPosition(7, 7), capped(rules::kTopLevel, 5000), 1, control);
+  ASSERT_GE(seen.depths.size(), 2u);
+  for (size_t i = 0; i < seen.depths.size(); ++i) EXPECT_EQ(seen.depths[i], static_cast<int>(i) + 1);
+  EXPECT_EQ(seen.depths.back(), r.depth);
+}
+
 TEST(EngineLevels, SearchingAllocatesNothing) {
   if (!alloccount::available()) GTEST_SKIP() << "the sanitizer owns the allocator";
   const std::vector<Position> positions = {rules::startPosition(10, 10), playedPositions(1, 3)[0]};
   rules::Searcher& s = searcher();  // made (and its memory allocated) before counting
+  const uint64_t seen[] = {1, 2, 3};
+  rules::SearchControl control;
+  control.history = seen;
+  control.historySize = 3;
   for (const Position& p : positions) {
-    for (int level = 2; level <= rules::kMaxLevel; ++level) {
+    for (int level = 2; level <= rules::kTopLevel; ++level) {
       std::atomic<uint64_t> progress{0};
+      control.progress = &progress;
       alloccount::reset();
       alloccount::arm();
-      const rules::SearchResult r = s.search(p, level, 2, &progress);
+      const rules::SearchResult r = s.searchWith(p, capped(level, 5000), 2, control);
       alloccount::disarm();
       EXPECT_TRUE(r.found);
       EXPECT_EQ(alloccount::count(), 0u) << "level " << level;
@@ -275,8 +493,8 @@ TEST(EngineLevels, AlwaysPlaysALegalMove) {
     ASSERT_TRUE(r.found) << rules::formatPosition(p);
     ASSERT_TRUE(rules::isLegal(p, r.move)) << rules::formatPosition(p);
     if (i % 50 == 0) {
-      for (int level = 2; level <= rules::kMaxLevel; ++level) {
-        const rules::SearchResult s = searcher().search(p, level, i);
+      for (int level = 2; level <= rules::kTopLevel; ++level) {
+        const rules::SearchResult s = searcher().searchWith(p, capped(level, 3000), i);
         ASSERT_TRUE(s.found);
         ASSERT_TRUE(rules::isLegal(p, s.move)) << rules::formatPosition(p) << " level " << level;
       }
@@ -293,7 +511,7 @@ TEST(EngineLevels, NoMoveMeansNothingFound) {
   };
   for (const char* board : boards) {
     const Position p = parse(board);
-    for (int level = 2; level <= rules::kMaxLevel; ++level) {
+    for (int level = 2; level <= rules::kTopLevel; ++level) {
       const rules::SearchResult r = searcher().search(p, level, 0);
       EXPECT_FALSE(r.found) << board << " level " << level;
     }

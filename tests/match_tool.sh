@@ -1,8 +1,9 @@
 #!/bin/bash
 # zolbax-match from the outside: one line per game and a summary that adds up, each opening
 # played twice with the sides swapped, level 1 on either side, the same output for the same seed
-# (the times aside), another seed another match, and the usage line with status 2 for every kind
-# of bad argument.
+# (the times aside), another seed another match, every seed the game takes, players with another
+# budget and the former search, games from a given position, the end of a game at the third
+# repetition, and the usage line with status 2 for every kind of bad argument.
 set -u
 match=$1
 fail=0
@@ -13,7 +14,7 @@ if [ "$(echo "$out" | wc -l)" != 5 ]; then
 fi
 move='"[0-9],[0-9]-[0-9],[0-9]"'
 moves="\\[($move(,$move)*)?\\]"
-game_re="^\\{\"game\":([0-9]+),\"side1\":([12]),\"side2\":([12]),\"opening\":($moves),\"moves\":$moves,\"counts\":\\[([0-9]+),([0-9]+)\\],\"winner\":([012]),\"msPerMove\":\\[[0-9.,]*\\](,\"limit\":true)?\\}$"
+game_re="^\\{\"game\":([0-9]+),\"side1\":([12]),\"side2\":([12]),\"opening\":($moves),\"moves\":$moves,\"counts\":\\[([0-9]+),([0-9]+)\\],\"winner\":([012]),\"msPerMove\":\\[[0-9.,]*\\],\"end\":\"(rules|repetition|limit)\"(,\"limit\":true)?\\}$"
 wins1=0; wins2=0; draws=0; first_opening=""
 for i in 1 2 3 4; do
   line=$(echo "$out" | sed -n "${i}p")
@@ -33,7 +34,8 @@ for i in 1 2 3 4; do
   fi
   [ "$opening" != "[]" ] || { echo "game $i: no opening"; fail=1; }
   # The whole board is filled at the end: the counts add up to 25 (a game cut short aside).
-  if [[ $line != *limit* ]] && (( n1 + n2 != 25 )); then echo "game $i counts $n1 $n2"; fail=1; fi
+  end=${BASH_REMATCH[12]}
+  if [ "$end" = rules ] && (( n1 + n2 != 25 )); then echo "game $i counts $n1 $n2"; fail=1; fi
   if (( n1 > n2 )) && [ "$winner" != 1 ] && (( n2 > 0 )); then echo "game $i: winner $winner"; fail=1; fi
   if (( n2 > n1 )) && [ "$winner" != 2 ] && (( n1 > 0 )); then echo "game $i: winner $winner"; fail=1; fi
   if [ "$winner" = 0 ]; then
@@ -57,12 +59,39 @@ strong=$("$match" --size 5x5 --games 2 --seed 5 3 2)
 [[ $(echo "$strong" | tail -n1) =~ ^\{\"games\":2,\"levels\":\[3,2\] ]] || {
   echo "levels 3 and 2:"; echo "$strong"; fail=1; }
 
+# The game takes seeds up to 2^64 - 1, twenty digits; so does the match.
+for seed in 18446744073709551615 00000000000000000007; do
+  out=$("$match" --size 5x5 --games 2 --seed $seed 1 2 2>&1)
+  [[ $(echo "$out" | tail -n1) =~ ^\{\"games\":2 ]] || { echo "seed $seed refused: $out"; fail=1; }
+done
+
+# Another budget and the former search are players too, written as strings.
+out=$("$match" --size 5x5 --games 2 --seed 2 5:3000 base2)
+[[ $(echo "$out" | tail -n1) =~ ^\{\"games\":2,\"levels\":\[\"5:3000\",\"base2\"\] ]] || {
+  echo "5:3000 against base2:"; echo "$out"; fail=1; }
+[[ $(echo "$out" | head -n1) == *'"side1":"5:3000","side2":"base2"'* ]] || {
+  echo "players not named: $(echo "$out" | head -n1)"; fail=1; }
+
+# From a given position, player 2 to move: no opening, the first player of each pair plays the
+# side to move.
+out=$("$match" --start 11220/11220/00000/22011/22011:2 --games 2 --seed 1 3 2)
+first=$(echo "$out" | head -n1)
+[[ $first == *'"side1":2,"side2":3,"opening":[]'* ]] || { echo "from a position: $first"; fail=1; }
+
 bad_args=(
   ""
   "1"
   "1 2 3"
   "0 2"
-  "1 5"
+  "1 6"
+  "1 5:0"
+  "1 1:100"
+  "1 5:1000000001"
+  "1 5:"
+  "1 :5"
+  "1 base1"
+  "1 base5"
+  "1 base"
   "1 two"
   "--games 3 1 2"
   "--games 0 1 2"
@@ -73,6 +102,12 @@ bad_args=(
   "--size 10002/00000/00000/00000/20001:1 1 2"
   "--seed x 1 2"
   "--seed -1 1 2"
+  "--seed 18446744073709551616 1 2"
+  "--seed 000000000000000000001 1 2"
+  "--start 7x7 1 2"
+  "--start 11111/11111/11111/11111/11122:2 1 2"
+  "--start 11220/11220/00000/22011/22011:3 1 2"
+  "--size 5x5 --start 11220/11220/00000/22011/22011:2 1 2"
   "--level 2 1 2"
 )
 for args in "${bad_args[@]}"; do

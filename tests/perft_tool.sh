@@ -1,7 +1,8 @@
 #!/bin/bash
 # zolbax-perft from the outside: the published counts from the 7 x 7 start to depth 6, a board
-# written out row by row giving the same counts as its size, and the usage line with status 2
-# for every kind of bad argument.
+# written out row by row giving the same counts as its size, each depth's line printed as soon as
+# it is counted (a count far too deep to finish still shows the first ones), and the usage line
+# with status 2 for every kind of bad argument.
 set -u
 perft=$1
 fail=0
@@ -16,6 +17,14 @@ a=$("$perft" 5x5 4)
 b=$("$perft" 10002/00000/00000/00000/20001:1 4)
 if [ "$a" != "$b" ] || [ "$(echo "$a" | wc -l)" != 4 ]; then
   echo "5x5 4 and its rows differ:"; echo "$a"; echo "$b"; fail=1
+fi
+
+# Depth 64 would run for ages: stopped after a few seconds, the shallow depths are out already.
+timeout 5 "$perft" 7x7 64 >/tmp/perft_out.$$
+first=$(head -n 5 /tmp/perft_out.$$)
+rm -f /tmp/perft_out.$$
+if [ "$first" != "$(echo "$expected" | head -n 5)" ]; then
+  echo "7x7 64 stopped after 5 s had printed:"; echo "$first"; fail=1
 fi
 
 bad_args=(

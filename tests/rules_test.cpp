@@ -4,6 +4,7 @@
 // game's own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -321,6 +322,37 @@ TEST(RulesHash, AMoveChangesTheHashByTheKeysOfWhatItChangesAndDistinctPositionsD
   EXPECT_GT(seen.size(), 1000u);
 }
 
+// ---- repetitions -----------------------------------------------------------------------------
+
+TEST(RulesRepetition, AJumpCycleReachesItsThirdRepetitionAfterEightPlies) {
+  // Each side has a stone far from the other's: each jumps out and back, no stone converted.
+  const Position start = parsed("10000/00000/00000/00000/00002:1");
+  const Move cycle[] = {{static_cast<int8_t>(squareOf(0, 0)), static_cast<int8_t>(squareOf(2, 0))},
+                        {static_cast<int8_t>(squareOf(4, 4)), static_cast<int8_t>(squareOf(2, 4))},
+                        {static_cast<int8_t>(squareOf(2, 0)), static_cast<int8_t>(squareOf(0, 0))},
+                        {static_cast<int8_t>(squareOf(2, 4)), static_cast<int8_t>(squareOf(4, 4))}};
+  rules::RepetitionCount count;
+  Position p = start;
+  EXPECT_EQ(count.add(p), 1);
+  std::vector<int> timesOfStart;
+  for (int ply = 0; ply < 8; ++ply) {
+    ASSERT_TRUE(rules::isLegal(p, cycle[ply % 4]));
+    p = rules::makeMove(p, cycle[ply % 4]);
+    const int times = count.add(p);
+    if (p == start) timesOfStart.push_back(times);
+    // The positions between come back as often, one cycle behind.
+    if (ply < 4) EXPECT_EQ(times, p == start ? 2 : 1) << "ply " << ply;
+  }
+  EXPECT_EQ(timesOfStart, (std::vector<int>{2, 3}));
+  EXPECT_EQ(timesOfStart.back(), rules::kRepetitionsToDraw);
+  // The other side to move is another position.
+  Position other = start;
+  other.toMove = 2;
+  EXPECT_EQ(count.add(other), 1);
+  count.clear();
+  EXPECT_EQ(count.add(start), 1);
+}
+
 // ---- counting move sequences -----------------------------------------------------------------
 
 TEST(RulesCount, TheSevenBySevenStartGivesThePublishedCounts) {
@@ -358,14 +390,53 @@ TEST(RulesCount, EverySizeAndMiddleGamesAgreeWithAPlainCounter) {
   positions.push_back("12220/22200/22200/00000/00000:2");
   positions.push_back("10000/00000/00000/00000/00001:2");
   positions.push_back("10000/00000/00000/00000/00001:1");
+  // A clone onto (1,1) takes player 2's last stones; jumps leave squares next to them.
+  positions.push_back("12000/20000/00000/00000/00000:1");
+  positions.push_back("12100/21000/10000/00000/00000:2");
   for (const std::string& text : positions) {
     const Position p = parsed(text);
     const int depth = p.cols * p.rows > 36 ? 3 : 4;
     uint64_t fast[4], plain[4];
     rules::countSequences(p, depth, fast);
     plaincount::count(plaincount::parse(text), depth, plain);
-    for (int d = 0; d < depth; ++d) EXPECT_EQ(fast[d], plain[d]) << text << " depth " << d + 1;
+    for (int d = 0; d < depth; ++d) {
+      EXPECT_EQ(fast[d], plain[d]) << text << " depth " << d + 1;
+      EXPECT_EQ(rules::countLeaves(p, d + 1), plain[d]) << text << " depth " << d + 1;
+    }
   }
+}
+
+// ---- counting neighbours ---------------------------------------------------------------------
+
+TEST(RulesNeighbours, TheBitSlicedCountsAreTheStonesAroundEverySquare) {
+  std::mt19937 random(5);
+  for (int round = 0; round < 200; ++round) {
+    const int cols = 5 + static_cast<int>(random() % 6), rows = 5 + static_cast<int>(random() % 6);
+    const Bits inPlay = rules::inPlayMask(cols, rows);
+    Bits stones = 0;
+    for (int s = 0; s < rules::kSquares; ++s) {
+      if ((inPlay & rules::bit(s)) && random() % 3 == 0) stones |= rules::bit(s);
+    }
+    Bits planes[4];
+    rules::neighbourCounts(stones, planes);
+    int most = 0;
+    Bits targets = 0;
+    for (int s = 0; s < rules::kSquares; ++s) {
+      if (!(inPlay & rules::bit(s))) continue;
+      int count = 0;
+      for (int j = 0; j < 4; ++j) count |= ((planes[j] >> s) & 1) ? 1 << j : 0;
+      ASSERT_EQ(count, rules::popcount(rules::neighbours(s) & stones)) << "square " << s;
+      if (random() % 4 == 0) {
+        targets |= rules::bit(s);
+        most = std::max(most, count);
+      }
+    }
+    EXPECT_EQ(rules::mostAround(planes, targets), most);
+  }
+  Bits planes[4];
+  rules::neighbourCounts(0, planes);
+  EXPECT_EQ(rules::mostAround(planes, rules::inPlayMask(10, 10)), 0);
+  EXPECT_EQ(rules::mostAround(planes, 0), 0);
 }
 
 // ---- the computer's original search ----------------------------------------------------------

@@ -37,29 +37,31 @@ int fromTable(int score, int ply) {
   return score;
 }
 
-uint64_t mix(uint64_t x) {
-  x += 0x9E3779B97F4A7C15ull;
-  x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
-  x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
-  return x ^ (x >> 31);
-}
-
 int historySlot(Move m) { return m.from + 1; }  // 0 for a clone
+
+constexpr uint64_t kTopBudget = 4'000'000;
+
+// Game positions a search may meet again: a small filter of their hashes, then the list.
+constexpr int kFilterBits = 4096;
+constexpr int kMaxRemembered = 1024;
 
 }  // namespace
 
 LevelSettings levelSettings(int level) {
-  level = std::clamp(level, 2, kMaxLevel);
+  level = std::clamp(level, 2, kTopLevel);
   switch (level) {
     case 2:
       return LevelSettings{3, 20'000, 0};
     case 3:
       return LevelSettings{kMaxPly - 4, 25'000, 0};
-    default:
-      // A draw is worth ten stones less to the top level: where the line it sees ends level,
-      // it plays on for a win as long as it stays within nine stones of even. An exposed stone
-      // costs it a quarter of a stone, and it plays what its last, unfinished iteration found.
+    case 4:
+      // A draw is worth ten stones less to level 4: where the line it sees ends level, it plays
+      // on for a win as long as it stays within nine stones of even. An exposed stone costs it a
+      // quarter of a stone, and it plays what its last, unfinished iteration found.
       return LevelSettings{kMaxPly - 4, 600'000, 0, 10, kStoneScore / 4, true};
+    default:
+      // The top level, for the tools: level 4's way with kTopBudget nodes.
+      return LevelSettings{kMaxPly - 4, kTopBudget, 0, 10, kStoneScore / 4, true};
   }
 }
 
@@ -74,6 +76,15 @@ struct Searcher::Memory {
   int order[kMaxPly][kMaxMoves];
   Move killers[kMaxPly][2];
   int history[2][kSquares + 1][kSquares];
+
+  // The line searched: the hash of the position at each ply, and the ply of the last clone at or
+  // before it (0 for none: no position before a clone repeats after it).
+  uint64_t path[kMaxPly];
+  int sinceClone[kMaxPly];
+  // The game's positions since its last clone, as far as they could repeat.
+  uint64_t remembered[kMaxRemembered];
+  int rememberedCount = 0;
+  uint64_t filter[kFilterBits / 64];
 
   // The root's moves in the order the next iteration tries them, with their last values.
   Move rootMoves[kMaxMoves];
@@ -93,11 +104,14 @@ struct Searcher::Memory {
   std::atomic<uint64_t>* progress = nullptr;
   const std::atomic<bool>* stop = nullptr;
 
-  explicit Memory(size_t tableBytes) {
+  explicit Memory(size_t tableBytes) : table(entriesFor(tableBytes), Entry{}) {
+    mask = table.size() - 1;
+  }
+
+  static size_t entriesFor(size_t tableBytes) {
     size_t entries = 1;
     while (entries * 2 * sizeof(Entry) <= tableBytes) entries *= 2;
-    table.assign(entries, Entry{});
-    mask = entries - 1;
+    return entries;
   }
 
   void newSearch() {
@@ -111,9 +125,37 @@ struct Searcher::Memory {
     aborted = false;
   }
 
+  // Keeps the game's last kMaxRemembered positions, newest first (positions with another number
+  // of stones than the root's never match).
+  void remember(const uint64_t* hashes, size_t count) {
+    rememberedCount = 0;
+    std::memset(filter, 0, sizeof filter);
+    for (size_t i = count; i-- > 0 && rememberedCount < kMaxRemembered;) {
+      const uint64_t h = hashes[i];
+      remembered[rememberedCount++] = h;
+      filter[(h >> 6) % (kFilterBits / 64)] |= uint64_t{1} << (h & 63);
+    }
+  }
+
+  // How often the game has seen a position (counted up to 2).
+  int timesInGame(uint64_t h) const {
+    if (!(filter[(h >> 6) % (kFilterBits / 64)] & (uint64_t{1} << (h & 63)))) return 0;
+    int times = 0;
+    for (int i = 0; i < rememberedCount && times < 2; ++i) times += remembered[i] == h;
+    return times;
+  }
+
+  // Whether the position at `ply` (its hash in path[ply]) stands on the board for the third time
+  // in the game, which ends it as a draw: the game has seen it twice and the line searched has
+  // had no clone since the root. (A repetition within the line searched is not scored: the other
+  // side need not repeat, and a value that depends on the line would mislead the table.)
+  bool repeats(int ply) const { return sinceClone[ply] == 0 && timesInGame(path[ply]) >= 2; }
+
+  int drawScore(const Position& p) const { return p.toMove == rootSide ? -contempt : contempt; }
+
   int terminalScore(const Position& p, int ply) const {
     const Verdict v = verdict(p);
-    if (v.outcome == Outcome::Draw) return p.toMove == rootSide ? -contempt : contempt;
+    if (v.outcome == Outcome::Draw) return drawScore(p);
     const int winner = v.outcome == Outcome::Player1Wins ? 1 : 2;
     const int margin = v.stones1 > v.stones2 ? v.stones1 - v.stones2 : v.stones2 - v.stones1;
     const int score = kWinScore + margin - kPlyScore * ply;
@@ -144,40 +186,14 @@ struct Searcher::Memory {
     return popcount(p.theirs()) >= 9 && popcount(grow2(p.theirs()) & p.empty()) >= 6;
   }
 
-  // The most enemy stones next to one square of `targets` (0 for none), from the counts of
-  // enemy neighbours of every square kept bit-sliced in `slices` (bit j of the count in slices[j]).
-  static int mostAround(const Bits slices[4], Bits targets) {
-    int most = 0;
-    for (int j = 3; j >= 0; --j) {
-      if (targets & slices[j]) {
-        targets &= slices[j];
-        most |= 1 << j;
-      }
-    }
-    return targets ? most : 0;
-  }
-
   int bestGainValue(const Position& p) const {
-    const Bits theirs = p.theirs();
     const Bits empty = p.empty();
-    // The number of enemy neighbours of every square, added up shift by shift; the padding rows
-    // and the bits past the last column catch whatever a shift carries off the board.
-    Bits slices[4] = {0, 0, 0, 0};
-    const Bits shifted[8] = {theirs << 1,  theirs >> 1,  theirs << kStride, theirs >> kStride,
-                             theirs << (kStride - 1), theirs >> (kStride - 1),
-                             theirs << (kStride + 1), theirs >> (kStride + 1)};
-    for (const Bits x : shifted) {
-      Bits carry = x;
-      for (int j = 0; j < 4 && carry; ++j) {
-        const Bits next = slices[j] & carry;
-        slices[j] ^= carry;
-        carry = next;
-      }
-    }
+    Bits planes[4];
+    neighbourCounts(p.theirs(), planes);
     const Bits clones = grow1(p.mine()) & empty;
     const Bits jumps = grow2(p.mine()) & empty & ~clones;
-    int gain = clones ? 1 + 2 * mostAround(slices, clones) : 0;
-    if (jumps) gain = std::max(gain, 2 * mostAround(slices, jumps));
+    int gain = clones ? 1 + 2 * mostAround(planes, clones) : 0;
+    if (jumps) gain = std::max(gain, 2 * mostAround(planes, jumps));
     return evaluate(p) + gain * kStoneScore;
   }
 
@@ -212,16 +228,41 @@ struct Searcher::Memory {
     }
   }
 
-  // Swaps the best remaining move to position i and returns it.
+  // The move to try i-th: the best remaining one, found by a scan for the first few (a cut
+  // usually comes early); past them the rest is sorted once.
+  static constexpr int kScanned = 4;
   Move pick(int ply, int i) {
     MoveList& list = lists[ply];
-    int best = i;
-    for (int j = i + 1; j < list.size; ++j) {
-      if (order[ply][j] > order[ply][best]) best = j;
+    int* const keys = order[ply];
+    if (i < kScanned) {
+      int best = i;
+      for (int j = i + 1; j < list.size; ++j) {
+        if (keys[j] > keys[best]) best = j;
+      }
+      std::swap(list.moves[i], list.moves[best]);
+      std::swap(keys[i], keys[best]);
+    } else if (i == kScanned) {
+      // Insertion sort, descending; ties keep the generated order.
+      for (int j = i + 1; j < list.size; ++j) {
+        const Move mv = list.moves[j];
+        const int key = keys[j];
+        int k = j;
+        while (k > i && keys[k - 1] < key) {
+          keys[k] = keys[k - 1];
+          list.moves[k] = list.moves[k - 1];
+          --k;
+        }
+        keys[k] = key;
+        list.moves[k] = mv;
+      }
     }
-    std::swap(list.moves[i], list.moves[best]);
-    std::swap(order[ply][i], order[ply][best]);
     return list.moves[i];
+  }
+
+  // Enters the child of the position at `ply` after `m` into the line.
+  void enter(int ply, uint64_t childHash, Move m) {
+    path[ply + 1] = childHash;
+    sinceClone[ply + 1] = m.isJump() ? sinceClone[ply] : ply + 1;
   }
 
   int negamax(const Position& p, uint64_t hash, int depth, int alpha, int beta, int ply) {
@@ -234,6 +275,7 @@ struct Searcher::Memory {
 
     const Bits mine = p.mine();
     if (!mine || !(grow2(mine) & p.empty())) return terminalScore(p, ply);
+    if (repeats(ply)) return drawScore(p);
     if (depth <= 0 || ply >= kMaxPly - 1) return evaluate(p);
     if (depth == 1 && frontierIsQuiet(p)) return bestGainValue(p);
 
@@ -260,6 +302,7 @@ struct Searcher::Memory {
       const Move m = pick(ply, i);
       const Position child = makeMove(p, m);
       const uint64_t h = childHash(p, hash, m);
+      enter(ply, h, m);
       int v;
       if (i == 0) {
         v = -negamax(child, h, depth - 1, -beta, -alpha, ply + 1);
@@ -307,44 +350,78 @@ void Searcher::clear() {
 
 SearchResult Searcher::search(const Position& p, int level, uint64_t seed,
                               std::atomic<uint64_t>* progress, const std::atomic<bool>* stop) {
-  return searchWith(p, levelSettings(level), seed ^ (static_cast<uint64_t>(level) << 56), progress,
-                    stop);
+  SearchControl control;
+  control.progress = progress;
+  control.stop = stop;
+  return search(p, level, seed, control);
+}
+
+SearchResult Searcher::search(const Position& p, int level, uint64_t seed,
+                              const SearchControl& control) {
+  return searchWith(p, levelSettings(level), seed ^ (static_cast<uint64_t>(level) << 56),
+                    control);
 }
 
 SearchResult Searcher::searchWith(const Position& p, const LevelSettings& settings, uint64_t seed,
                                   std::atomic<uint64_t>* progress,
                                   const std::atomic<bool>* stop) {
+  SearchControl control;
+  control.progress = progress;
+  control.stop = stop;
+  return searchWith(p, settings, seed, control);
+}
+
+SearchResult Searcher::searchWith(const Position& p, const LevelSettings& settings, uint64_t seed,
+                                  const SearchControl& control) {
   Memory& m = *m_;
   m.newSearch();
   m.budget = settings.budget;
-  m.progress = progress;
-  m.stop = stop;
+  m.progress = control.progress;
+  m.stop = control.stop;
   m.rootSide = p.toMove;
   m.contempt = settings.contempt * kStoneScore;
   m.exposure = settings.exposure;
+  m.remember(control.history, control.history ? control.historySize : 0);
   SearchResult result;
 
   const Bits mine = p.mine();
   if (!mine || !(grow2(mine) & p.empty())) {
-    if (progress) progress->store(0, std::memory_order_relaxed);
+    if (m.progress) m.progress->store(0, std::memory_order_relaxed);
     return result;
   }
 
   const uint64_t rootHash = hashOf(p);
+  m.path[0] = rootHash;
+  m.sinceClone[0] = 0;
   MoveList& rootList = m.lists[0];
   generateMoves(p, rootList);
-  m.rootCount = rootList.size;
-  for (int i = 0; i < m.rootCount; ++i) {
-    m.rootMoves[i] = rootList.moves[i];
-    m.rootValues[i] = 0;
-    m.rootIndex[i] = i;
+  // Ahead in stones, the side to move leaves out the moves into a position the game has seen,
+  // as long as it has another.
+  int kept = 0;
+  const bool ahead = popcount(mine) > popcount(p.theirs());
+  for (int i = 0; i < rootList.size; ++i) {
+    const Move mv = rootList.moves[i];
+    if (ahead && mv.isJump() && m.timesInGame(Memory::childHash(p, rootHash, mv)) > 0) continue;
+    m.rootMoves[kept] = mv;
+    m.rootValues[kept] = 0;
+    m.rootIndex[kept] = kept;
+    ++kept;
   }
+  if (kept == 0) {
+    for (int i = 0; i < rootList.size; ++i) {
+      m.rootMoves[i] = rootList.moves[i];
+      m.rootValues[i] = 0;
+      m.rootIndex[i] = i;
+    }
+    kept = rootList.size;
+  }
+  m.rootCount = kept;
   ++m.nodes;  // the root
 
-  // The last finished iteration (or the unfinished one, where it counts): its best value and
-  // the moves valued alike.
-  int finishedBest = 0;
+  // The last finished iteration (or the unfinished one, where it counts): the moves valued alike
+  // and their values.
   Move chosenMoves[kMaxMoves];
+  int chosenValues[kMaxMoves];
   int chosenCount = 0;
 
   const int marginScore = settings.margin * kStoneScore;
@@ -359,36 +436,31 @@ SearchResult Searcher::searchWith(const Position& p, const LevelSettings& settin
       const Move mv = m.rootMoves[i];
       const Position child = makeMove(p, mv);
       const uint64_t h = Memory::childHash(p, rootHash, mv);
+      m.enter(0, h, mv);
       int v;
       if (i == 0) {
         v = -m.negamax(child, h, depth - 1, -kInfinity, kInfinity, 1);
         if (m.aborted) break;
         best = v;
-        m.candidate[0] = true;
       } else {
-        // Is this move at least the best value minus the margin?
-        const int bound = best - marginScore;
-        v = -m.negamax(child, h, depth - 1, -bound, -bound + 1, 1);
+        // Exact between the best less the margin and the best; above it, searched again in full.
+        const int low = best - marginScore - 1, high = best + 1;
+        v = -m.negamax(child, h, depth - 1, -high, -low, 1);
         if (m.aborted) break;
-        if (v >= bound) {
+        if (v >= high) {
+          v = -m.negamax(child, h, depth - 1, -kInfinity, -best, 1);
+          if (m.aborted) break;
           if (v > best) {
-            const int exact = -m.negamax(child, h, depth - 1, -kInfinity, -best, 1);
-            if (m.aborted) break;
-            if (exact > best) {
-              best = exact;
-              bestIndex = i;
-              v = exact;
-              // Earlier moves proven only against the old bound may no longer be alike.
-              for (int j = 0; j < i; ++j) {
-                if (m.candidate[j] && m.rootValues[j] < best - marginScore) m.candidate[j] = false;
-              }
-            } else {
-              v = best;
+            best = v;
+            bestIndex = i;
+            // Earlier moves valued alike with the old best may no longer be.
+            for (int j = 0; j < i; ++j) {
+              if (m.candidate[j] && m.rootValues[j] < best - marginScore) m.candidate[j] = false;
             }
           }
-          m.candidate[i] = true;
         }
       }
+      m.candidate[i] = v >= best - marginScore;
       m.rootValues[i] = v;
       finished = i + 1;
     }
@@ -396,13 +468,16 @@ SearchResult Searcher::searchWith(const Position& p, const LevelSettings& settin
     // last iteration's best, is valued at this depth: the moves alike among those searched are
     // then a choice at least as well founded.
     if (m.aborted && !(settings.useUnfinished && finished > 0)) break;
-    finishedBest = best;
     chosenCount = 0;
     for (int i = 0; i < finished; ++i) {
-      if (m.candidate[i]) chosenMoves[chosenCount++] = m.rootMoves[i];
+      if (m.candidate[i]) {
+        chosenValues[chosenCount] = m.rootValues[i];
+        chosenMoves[chosenCount++] = m.rootMoves[i];
+      }
     }
     if (m.aborted) break;
     result.depth = depth;
+    if (control.onIteration) control.onIteration(control.context, depth, best, m.nodes);
 
     // The next iteration tries the best first, then the others by their values.
     m.rootValues[bestIndex] = kInfinity;
@@ -426,17 +501,17 @@ SearchResult Searcher::searchWith(const Position& p, const LevelSettings& settin
       m.rootIndex[i] = indexCopy[i];
     }
 
-    // A decided game needs no deeper look.
+    // A proven win or loss needs no deeper look.
     if (best > kDecided || best < -kDecided) break;
   }
 
   result.found = true;
-  result.score = finishedBest;
   const uint64_t pickIndex =
       chosenCount > 1 ? mix(seed ^ mix(rootHash)) % static_cast<uint64_t>(chosenCount) : 0;
   result.move = chosenMoves[pickIndex];
+  result.score = chosenValues[pickIndex];
   result.nodes = m.nodes;
-  if (progress) progress->store(m.nodes, std::memory_order_relaxed);
+  if (m.progress) m.progress->store(m.nodes, std::memory_order_relaxed);
   return result;
 }
 

@@ -1,7 +1,7 @@
 // The computer's stronger levels: an iterative-deepening alpha-beta search (negamax with a null
 // window for every move after the first) on rules::Position, with a transposition table, move
 // ordering (the table's move, then captures by the stones they convert, killers and history) and
-// the stone difference as its evaluation; the top level also counts the stones the opponent can
+// the stone difference as its evaluation; levels 4 and 5 also count the stones the opponent can
 // reach (below). The end of a game is scored as rules::verdict scores it, the fill of the empty
 // squares included: a win is worth more than any count, a quicker win more than a slower one,
 // and between two wins as quick the larger margin.
@@ -11,10 +11,22 @@
 // search starts from an empty table and empty killers and history (the table is emptied in O(1)
 // by a generation number), so a search never depends on the ones before it.
 //
+// Root values are exact: every root move after the first is searched in a narrow window from
+// the level's margin below the best value so far to one point above it, and searched again in
+// full when it beats the best. A move is valued lost only when every line of the depth searched
+// loses it, and the search stops deepening only on such a proven win or loss. A drawn end (and
+// a repeated position) is worth the level's contempt; won and lost ends never carry it.
+//
 // Variety. Among the root moves that the deepest finished iteration values alike (at least the
-// best value minus the level's margin, proven by a null-window search around that bound) the seed
-// picks one, mixed with the position's hash: another seed plays another of the equal moves, the
-// same seed always the same one.
+// best value minus the level's margin) the seed picks one, mixed with the position's hash:
+// another seed plays another of the equal moves, the same seed always the same one.
+//
+// Repetitions. Clones add a stone, so no position before a clone comes back after it; jumps can
+// bring one back. Given the game's earlier positions (SearchControl::history), the search values
+// a position that would stand on the board for the third time (kRepetitionsToDraw: the game has
+// seen it twice) as a drawn end. A level that stands ahead in stones never plays a move into a
+// position the game has already seen while it has another move; one that is behind may, and may
+// value the repetition as its best.
 //
 // Standard library only, no globals, no I/O.
 #pragma once
@@ -28,7 +40,12 @@
 
 namespace rules {
 
+// The levels of the search the game offers (1 is the original computer, in reply_search.h).
 constexpr int kMaxLevel = 4;
+// The strongest level: level 4's way with 4,000,000 nodes a move (about a second at most on a
+// 10 x 10 board, within the second and a half a player may wait). Offered by the tools (zolbax-engine, zolbax-match), not by the game, whose clock pays
+// each tick a share of the budget and whose keys choose 1 to kMaxLevel.
+constexpr int kTopLevel = 5;
 
 struct SearchResult {
   bool found = false;  // false when the side to move has no move (or no stones)
@@ -64,7 +81,22 @@ struct LevelSettings {
   int exposure = 0;
   bool useUnfinished = false;
 };
-LevelSettings levelSettings(int level);  // 2 to kMaxLevel; anything else clamps into that range
+LevelSettings levelSettings(int level);  // 2 to kTopLevel; anything else clamps into that range
+
+// Optional companions of a search. history: the hashes (hashOf) of the game's positions before
+// the one searched, oldest first (only those since the last clone matter; the rest are skipped).
+// progress: receives the nodes searched so far at least every 4096 nodes (relaxed stores) and
+// the total at the end. stop: when set, ends the search early with the best move so far.
+// onIteration: called after each finished iteration with its depth, the best value and the nodes
+// so far (context passed through).
+struct SearchControl {
+  const uint64_t* history = nullptr;
+  size_t historySize = 0;
+  std::atomic<uint64_t>* progress = nullptr;
+  const std::atomic<bool>* stop = nullptr;
+  void (*onIteration)(void* context, int depth, int score, uint64_t nodes) = nullptr;
+  void* context = nullptr;
+};
 
 // Owns the transposition table and all search memory, allocated once in the constructor;
 // search() allocates nothing. Not thread-safe: one search at a time per object.
@@ -75,8 +107,8 @@ class Searcher {
   Searcher(const Searcher&) = delete;
   Searcher& operator=(const Searcher&) = delete;
 
-  // The move of the side to move at `level` (2..kMaxLevel; level 1 is the original computer in
-  // reply_search.h and is not served here: lower values are treated as 2, higher as kMaxLevel).
+  // The move of the side to move at `level` (2..kTopLevel; level 1 is the original computer in
+  // reply_search.h and is not served here: lower values are treated as 2, higher as kTopLevel).
   // Deterministic for the same position, level, seed and table size. `progress`, when given,
   // receives the nodes searched so far at least every 4096 nodes (relaxed stores) and the total
   // at the end. `stop`, when given and set, ends the search early with the best move so far.
@@ -89,6 +121,11 @@ class Searcher {
   SearchResult searchWith(const Position& p, const LevelSettings& settings, uint64_t seed,
                           std::atomic<uint64_t>* progress = nullptr,
                           const std::atomic<bool>* stop = nullptr);
+
+  // Both with the game's history and the other companions (SearchControl).
+  SearchResult search(const Position& p, int level, uint64_t seed, const SearchControl& control);
+  SearchResult searchWith(const Position& p, const LevelSettings& settings, uint64_t seed,
+                          const SearchControl& control);
 
   // The node budget of a level (for the caller's commit schedule).
   static uint64_t budget(int level);

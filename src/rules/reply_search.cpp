@@ -2,43 +2,14 @@
 
 namespace rules {
 
-namespace {
-
-// Adds a one-bit board to a four-plane counter of every square (0 to 15).
-inline void addPlane(Bits (&planes)[4], Bits x) {
-  for (Bits& plane : planes) {
-    const Bits carry = plane & x;
-    plane ^= x;
-    x = carry;
-  }
-}
-
-}  // namespace
-
 int bestReply(Bits mover, Bits enemy, Bits empty) {
   Bits candidates = grow2(enemy) & empty;
   if (!candidates) return 0;
-  // For every square, the mover's stones around it, counted in four bit planes. The shifts
-  // never carry a stone into a square in play of another column (see the square layout).
-  Bits planes[4] = {0, 0, 0, 0};
-  addPlane(planes, mover << 1);
-  addPlane(planes, mover >> 1);
-  addPlane(planes, mover << kStride);
-  addPlane(planes, mover >> kStride);
-  addPlane(planes, mover << (kStride - 1));
-  addPlane(planes, mover >> (kStride - 1));
-  addPlane(planes, mover << (kStride + 1));
-  addPlane(planes, mover >> (kStride + 1));
-  // The largest count among the candidates, bit by bit from the top.
-  int best = 0;
-  for (int b = 3; b >= 0; --b) {
-    const Bits with = candidates & planes[b];
-    if (with) {
-      candidates = with;
-      best |= 1 << b;
-    }
-  }
-  return best;
+  // For every square, the mover's stones around it, then the largest count among the
+  // candidates.
+  Bits planes[4];
+  neighbourCounts(mover, planes);
+  return mostAround(planes, candidates);
 }
 
 void searchCandidates(const Position& p, CandidateList& list) {

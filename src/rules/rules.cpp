@@ -110,10 +110,74 @@ std::string formatPosition(const Position& p) {
 
 namespace {
 
-// Adds the moves of `p` (at `ply` moves from the root) to counts[ply] and walks on below.
+// The moves of `p` and, for each of them, the moves of the other side after it (none when it has
+// no stones left), counted target by target without making a move. After a move onto `to` the
+// other side keeps `left` (its stones less those converted) and its jumps are its jumps now less
+// those of the converted stones and those into `to` (no converted stone is two steps from `to`);
+// a jump from `from` adds the other side's moves into the square it leaves: a clone when one of
+// `left` stands next to it, and a jump from each of `left` two steps away.
+struct TwoPlies {
+  uint64_t moves = 0, replies = 0;
+};
+TwoPlies countTwoPlies(const Position& p) {
+  const int me = p.toMove - 1;
+  const Bits mine = p.stones[me], theirs = p.stones[1 - me];
+  const Bits empty = p.empty();
+  // Per square: the jumps of each of their stones, and the stones of theirs two steps from each
+  // of mine (the jumps into that square once it is left).
+  int8_t jumpsOf[kSquares], jumpsInto[kSquares];
+  int theirJumps = 0;
+  for (Bits s = theirs; s; s &= s - 1) {
+    const int sq = lowest(s);
+    jumpsOf[sq] = static_cast<int8_t>(popcount(jumpRing(sq) & empty));
+    theirJumps += jumpsOf[sq];
+  }
+  for (Bits s = mine; s; s &= s - 1) {
+    const int sq = lowest(s);
+    jumpsInto[sq] = static_cast<int8_t>(popcount(jumpRing(sq) & theirs));
+  }
+  const Bits clones = grow1(mine) & empty;
+  const Bits theirReach = grow1(theirs);
+  TwoPlies out;
+  for (Bits targets = grow2(mine) & empty; targets; targets &= targets - 1) {
+    const int to = lowest(targets);
+    const Bits sources = jumpRing(to) & mine;
+    const bool clone = (clones & bit(to)) != 0;
+    const uint64_t moves = static_cast<uint64_t>(popcount(sources)) + (clone ? 1 : 0);
+    out.moves += moves;
+    const Bits turned = neighbours(to) & theirs;
+    int after = theirJumps - popcount(jumpRing(to) & theirs);
+    int intoSources = 0;
+    for (Bits f = sources; f; f &= f - 1) intoSources += jumpsInto[lowest(f)];
+    Bits reach = theirReach;
+    if (turned) {
+      const Bits left = theirs & ~turned;
+      if (!left) continue;
+      reach = grow1(left);
+      for (Bits t = turned; t; t &= t - 1) {
+        const int sq = lowest(t);
+        after -= jumpsOf[sq];
+        intoSources -= popcount(jumpRing(sq) & sources);
+      }
+    }
+    after += popcount(reach & empty & ~bit(to));
+    out.replies += moves * static_cast<uint64_t>(after) +
+                   static_cast<uint64_t>(popcount(sources & reach) + intoSources);
+  }
+  return out;
+}
+
+// Adds the moves of `p` (at `ply` moves from the root) to counts[ply] and walks on below, to
+// counts[last].
 void walk(const Position& p, int ply, int last, uint64_t* counts) {
   if (ply == last) {
     counts[ply] += static_cast<uint64_t>(countMoves(p));
+    return;
+  }
+  if (ply + 1 == last) {
+    const TwoPlies two = countTwoPlies(p);
+    counts[ply] += two.moves;
+    counts[last] += two.replies;
     return;
   }
   const int me = p.toMove - 1;
@@ -144,6 +208,36 @@ void walk(const Position& p, int ply, int last, uint64_t* counts) {
   counts[ply] += n;
 }
 
+// The same for the last count alone.
+uint64_t leaves(const Position& p, int left) {
+  if (left == 1) return static_cast<uint64_t>(countMoves(p));
+  if (left == 2) return countTwoPlies(p).replies;
+  const int me = p.toMove - 1;
+  const Bits mine = p.stones[me], theirs = p.stones[1 - me];
+  const Bits empty = p.empty();
+  Position next = p;
+  next.toMove = static_cast<int8_t>(3 - p.toMove);
+  uint64_t n = 0;
+  for (Bits t = grow1(mine) & empty; t; t &= t - 1) {
+    const int to = lowest(t);
+    const Bits turned = neighbours(to) & theirs;
+    next.stones[me] = mine | bit(to) | turned;
+    next.stones[1 - me] = theirs & ~turned;
+    n += leaves(next, left - 1);
+  }
+  for (Bits s = mine; s; s &= s - 1) {
+    const int from = lowest(s);
+    for (Bits t = jumpRing(from) & empty; t; t &= t - 1) {
+      const int to = lowest(t);
+      const Bits turned = neighbours(to) & theirs;
+      next.stones[me] = (mine & ~bit(from)) | bit(to) | turned;
+      next.stones[1 - me] = theirs & ~turned;
+      n += leaves(next, left - 1);
+    }
+  }
+  return n;
+}
+
 }  // namespace
 
 void countSequences(const Position& p, int depth, uint64_t* counts) {
@@ -151,5 +245,7 @@ void countSequences(const Position& p, int depth, uint64_t* counts) {
   if (depth <= 0) return;
   walk(p, 0, depth - 1, counts);
 }
+
+uint64_t countLeaves(const Position& p, int depth) { return depth <= 0 ? 0 : leaves(p, depth); }
 
 }  // namespace rules

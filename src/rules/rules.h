@@ -27,6 +27,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 namespace rules {
 
@@ -43,9 +44,21 @@ constexpr int colOf(int square) { return square / kStride; }
 constexpr int rowOf(int square) { return square % kStride; }
 constexpr Bits bit(int square) { return Bits{1} << square; }
 
-inline int popcount(Bits b) {
-  return std::popcount(static_cast<uint64_t>(b)) + std::popcount(static_cast<uint64_t>(b >> 64));
+// The stones in a word, written out rather than std::popcount: without a target that has the
+// instruction, g++ calls a library routine for every word. g++ and clang read this form as the
+// instruction where the target has it (the build gives rules/ the instruction on x86-64, see
+// ZOLBAX_POPCNT in CMakeLists.txt).
+inline int popcount64(uint64_t x) {
+  x -= (x >> 1) & 0x5555555555555555ull;
+  x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
+  x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+  return static_cast<int>((x * 0x0101010101010101ull) >> 56);
 }
+inline int popcount(Bits b) {
+  return popcount64(static_cast<uint64_t>(b)) + popcount64(static_cast<uint64_t>(b >> 64));
+}
+
+
 // The lowest index in a non-empty set.
 inline int lowest(Bits b) {
   const uint64_t low = static_cast<uint64_t>(b);
@@ -84,7 +97,8 @@ struct Tables {
 };
 
 constexpr uint64_t splitmix(uint64_t& state) {
-  uint64_t z = (state += 0x9E3779B97F4A7C15ull);
+  state += 0x9E3779B97F4A7C15ull;
+  uint64_t z = state;
   z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
   z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
   return z ^ (z >> 31);
@@ -116,6 +130,14 @@ inline constexpr Tables kTables = makeTables();
 
 }  // namespace detail
 
+// The seed mixer of everything in rules/ and the tools: a 64-bit value to a well-spread one
+// (one step of the splitmix generator from state x). Seeds are combined by mixing each part
+// and taking the exclusive or.
+constexpr uint64_t mix(uint64_t x) {
+  uint64_t state = x;
+  return detail::splitmix(state);
+}
+
 // The up to 8 squares next to a square, and the up to 16 squares two steps away, on a 10 x 10
 // board; intersect with Position::inPlay() for a smaller one.
 inline Bits neighbours(int square) { return detail::kTables.ring1[square]; }
@@ -134,6 +156,45 @@ inline Bits grow1(Bits b) {
 inline Bits grow2(Bits b) {
   const Bits v = b | (b << 1) | (b >> 1) | (b << 2) | (b >> 2);
   return v | (v << kStride) | (v >> kStride) | (v << (2 * kStride)) | (v >> (2 * kStride));
+}
+
+// The number of stones of `b` next to every square, bit-sliced: bit j of the count of square s
+// is bit s of planes[j] (0 to 8). Unclipped: only the squares in play mean anything.
+inline void neighbourCounts(Bits b, Bits (&planes)[4]) {
+  const Bits x[8] = {b << 1,           b >> 1,           b << kStride,       b >> kStride,
+                     b << (kStride - 1), b >> (kStride - 1), b << (kStride + 1),
+                     b >> (kStride + 1)};
+  // Adders: three bits of weight w give one of weight w and one of weight 2w.
+  const auto add3 = [](Bits a, Bits c, Bits d, Bits& sum, Bits& carry) {
+    const Bits t = a ^ c;
+    sum = t ^ d;
+    carry = (a & c) | (t & d);
+  };
+  Bits a0, a1, b0, b1, c0, c1, t0, t1;
+  add3(x[0], x[1], x[2], a0, a1);
+  add3(x[3], x[4], x[5], b0, b1);
+  add3(a0, b0, x[6], c0, c1);
+  planes[0] = c0 ^ x[7];
+  const Bits c2 = c0 & x[7];
+  add3(a1, b1, c1, t0, t1);
+  planes[1] = t0 ^ c2;
+  const Bits t2 = t0 & c2;
+  planes[2] = t1 ^ t2;
+  planes[3] = t1 & t2;
+}
+
+// The largest count of neighbourCounts' planes over the squares of `targets`; 0 for none.
+inline int mostAround(const Bits (&planes)[4], Bits targets) {
+  if (!targets) return 0;
+  int most = 0;
+  for (int j = 3; j >= 0; --j) {
+    const Bits with = targets & planes[j];
+    if (with) {
+      targets = with;
+      most |= 1 << j;
+    }
+  }
+  return most;
 }
 
 // ---- positions and moves ---------------------------------------------------------------------
@@ -202,12 +263,18 @@ inline void generateMoves(const Position& p, MoveList& list) {
   }
 }
 
+// The jumps of the stones `mine` into `empty`: the pairs of a stone and an empty square two
+// steps away.
+inline int countJumps(Bits mine, Bits empty) {
+  int n = 0;
+  for (Bits s = mine; s; s &= s - 1) n += popcount(jumpRing(lowest(s)) & empty);
+  return n;
+}
+
 // How many legal moves the side to move has, without listing them.
 inline int countMoves(const Position& p) {
   const Bits empty = p.empty();
-  int n = popcount(grow1(p.mine()) & empty);
-  for (Bits s = p.mine(); s; s &= s - 1) n += popcount(jumpRing(lowest(s)) & empty);
-  return n;
+  return popcount(grow1(p.mine()) & empty) + countJumps(p.mine(), empty);
 }
 
 // Whether `player` has a legal move: an empty square in play within two steps of a stone.
@@ -268,6 +335,20 @@ inline uint64_t zobristKey(int player, int square) {
 inline uint64_t zobristSideKey() { return detail::kTables.zobristSide; }
 uint64_t hashOf(const Position& p);
 
+// How often each position of a game has stood on the board (the same stones, the same side to
+// move). A game between programs ends as a draw when one stands there for the third time
+// (kRepetitionsToDraw); between people the game knows no such rule.
+constexpr int kRepetitionsToDraw = 3;
+class RepetitionCount {
+ public:
+  // Counts `p` once more and returns how often it has now stood on the board.
+  int add(const Position& p) { return ++times_[hashOf(p)]; }
+  void clear() { times_.clear(); }
+
+ private:
+  std::unordered_map<uint64_t, int> times_;
+};
+
 // ---- the board notation ----------------------------------------------------------------------
 //
 // "CxR" is the start position of that size ("7x7"; C and R from 5 to 10). Otherwise the rows,
@@ -283,8 +364,13 @@ std::string formatPosition(const Position& p);
 // ---- counting move sequences -----------------------------------------------------------------
 
 // The number of move sequences of each length 1 to depth from `p`: counts[d - 1] for length d.
-// A side without a move ends a sequence (there is no passing). The last level is counted in bulk
-// from the number of moves. counts must hold depth values.
+// A side without a move ends a sequence (there is no passing). The last two plies are counted in
+// bulk: the moves after each move of the one before last are counted from what that move changes,
+// without making it. counts must hold depth values.
 void countSequences(const Position& p, int depth, uint64_t* counts);
+
+// The number of move sequences of exactly `depth` moves (1 or more) from `p`: countSequences'
+// last count alone.
+uint64_t countLeaves(const Position& p, int depth);
 
 }  // namespace rules

@@ -1,5 +1,6 @@
 // Move sequences counted the plain way, as the yardstick for the rules' own counter: an array
-// board, every move made and unmade, every leaf counted one by one. A clone is one move per
+// board, every move made and unmade, except at the last ply, where the legal moves are counted
+// one by one without being made. A clone is one move per
 // empty square next to any stone of the mover; a jump one per stone and empty square two steps
 // away. Used by the rules tests and the counting benchmark.
 #pragma once
@@ -92,7 +93,9 @@ inline void walk(Board& b, int left, uint64_t* counts) {
           next = inside(b, c + dc, r + dr) && b.owner[c + dc][r + dr] == me;
         }
       }
-      if (next) {
+      if (next && left == 1) {
+        ++counts[0];
+      } else if (next) {
         b.owner[c][r] = static_cast<int8_t>(me);
         const int n = convert(b, c, r, me, turned);
         b.toMove = 3 - me;
@@ -108,6 +111,10 @@ inline void walk(Board& b, int left, uint64_t* counts) {
           if (dc > -2 && dc < 2 && dr > -2 && dr < 2) continue;
           const int fc = c + dc, fr = r + dr;
           if (!inside(b, fc, fr) || b.owner[fc][fr] != me) continue;
+          if (left == 1) {
+            ++counts[0];
+            continue;
+          }
           b.owner[fc][fr] = 0;
           b.owner[c][r] = static_cast<int8_t>(me);
           const int n = convert(b, c, r, me, turned);

@@ -1,21 +1,33 @@
-// zolbax-match [--size CxR] [--games N] [--seed S] LEVEL_A LEVEL_B: plays N games (N even)
-// between two levels of the computer and prints one JSON object per game, then a summary.
+// zolbax-match [--size CxR | --start POSITION] [--games N] [--seed S] PLAYER_A PLAYER_B: plays N
+// games (N even) between two players of the computer and prints one JSON object per game, then a
+// summary.
+//
+// A player is a level, 1 to rules::kTopLevel (1 is the original computer, one reply deep, with
+// its own generator seeded from the seed; 2 and up are the search), or a level of the search
+// with another node budget ("5:600000": level 5's way with 600,000 nodes a move), or a level of
+// the search as it was before ("base4", see baseline.h), for measuring one against the other.
+// Levels are written as numbers in the output, the other players as strings.
 //
 // Every pair of games starts from the same opening (a few random moves from the start position,
-// drawn from the seed, that leave neither side far ahead) with the sides swapped: in the first of the pair LEVEL_A plays player 1.
-// Level 1 is the original computer (one reply deep, with its own generator seeded from the seed);
-// levels 2 and up are the search. A move is written "c,r-c,r", the source square, then the target;
-// a clone names as its source the lowest-index own stone next to the target. The counts are the
-// final ones, the empty squares filled as at the end of a game. A game still running after
-// kMoveLimit moves (stones jumping back and forth) is ended by the counts and marked "limit".
+// drawn from the seed, that leave neither side far ahead) with the sides swapped: in the first of
+// the pair PLAYER_A plays player 1. With --start every game starts from POSITION (zolbax-perft's
+// notation), without an opening; in the first of each pair PLAYER_A plays the side to move. A move is written "c,r-c,r", the source square, then the
+// target; a clone names as its source the lowest-index own stone next to the target. The counts
+// are the final ones, the empty squares filled as at the end of a game. Each game says how it
+// ended: "end":"rules" (a side without a move or without stones), "end":"repetition" (the same
+// position, the same side to move, for the third time: a draw, the counts as they stand) or
+// "end":"limit" (still running after kMoveLimit moves: the counts decide; also "limit":true).
+// The players learn the game's earlier positions, so a level ahead in stones avoids repeating.
 #include <chrono>
 #include <cinttypes>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "baseline.h"
 #include "rules/engine.h"
 #include "rules/reply_search.h"
 #include "rules/rules.h"
@@ -24,30 +36,72 @@ namespace {
 
 constexpr int kMoveLimit = 1000;
 constexpr int kOpeningPlies = 2;
+constexpr uint64_t kMaxNodes = 1'000'000'000;
 
 int usage() {
   std::fprintf(stderr,
-               "usage: zolbax-match [--size CxR] [--games N] [--seed S] LEVEL_A LEVEL_B\n"
-               "  CxR from 5x5 to 10x10 (7x7 by default); N even, at least 2 (2 by default);\n"
-               "  S a number (1 by default); levels 1 to %d (1 is the original computer)\n",
-               rules::kMaxLevel);
+               "usage: zolbax-match [--size CxR | --start POSITION] [--games N] [--seed S] "
+               "PLAYER_A PLAYER_B\n"
+               "  CxR from 5x5 to 10x10 (7x7 by default); POSITION as zolbax-perft reads it;\n"
+               "  N even, at least 2 (2 by default);\n"
+               "  S a number from 0 to 18446744073709551615 (1 by default); a player is a\n"
+               "  level 1 to %d (1 is the original computer), LEVEL:NODES (a level 2 to %d with\n"
+               "  that budget, 1 to %" PRIu64 " nodes) or base2 to base4 (the former search)\n",
+               rules::kTopLevel, rules::kTopLevel, kMaxNodes);
   return 2;
 }
 
-bool parseNumber(const char* text, uint64_t& out) {
-  const std::string s = text;
-  if (s.empty() || s.size() > 19 || s.find_first_not_of("0123456789") != std::string::npos) {
-    return false;
+// Digits only, at most `maxDigits`, no overflow.
+bool parseNumber(const std::string& s, size_t maxDigits, uint64_t& out) {
+  if (s.empty() || s.size() > maxDigits) return false;
+  uint64_t v = 0;
+  for (const char c : s) {
+    if (c < '0' || c > '9') return false;
+    const uint64_t digit = static_cast<uint64_t>(c - '0');
+    if (v > (UINT64_MAX - digit) / 10) return false;
+    v = v * 10 + digit;
   }
-  out = std::strtoull(s.c_str(), nullptr, 10);
+  out = v;
   return true;
 }
 
-uint64_t mix(uint64_t x) {
-  x += 0x9E3779B97F4A7C15ull;
-  x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
-  x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
-  return x ^ (x >> 31);
+struct Player {
+  std::string name;  // as the output writes it
+  int level = 1;
+  bool baseline = false;
+  rules::LevelSettings settings;  // for the search of today
+};
+
+bool parsePlayer(const std::string& text, Player& out) {
+  Player p;
+  uint64_t level = 0;
+  if (text.rfind("base", 0) == 0) {
+    if (!parseNumber(text.substr(4), 1, level) || level < 2 || level > baseline::kMaxLevel) {
+      return false;
+    }
+    p.baseline = true;
+    p.name = "\"" + text + "\"";
+  } else if (const size_t colon = text.find(':'); colon != std::string::npos) {
+    uint64_t nodes = 0;
+    if (!parseNumber(text.substr(0, colon), 1, level) || level < 2 ||
+        level > static_cast<uint64_t>(rules::kTopLevel) ||
+        !parseNumber(text.substr(colon + 1), 10, nodes) || nodes < 1 || nodes > kMaxNodes) {
+      return false;
+    }
+    p.settings = rules::levelSettings(static_cast<int>(level));
+    p.settings.budget = nodes;
+    p.name = "\"" + text + "\"";
+  } else {
+    if (!parseNumber(text, 1, level) || level < 1 ||
+        level > static_cast<uint64_t>(rules::kTopLevel)) {
+      return false;
+    }
+    p.name = text;
+    if (level >= 2) p.settings = rules::levelSettings(static_cast<int>(level));
+  }
+  p.level = static_cast<int>(level);
+  out = p;
+  return true;
 }
 
 std::string moveText(const rules::Position& p, rules::Move m) {
@@ -69,13 +123,13 @@ constexpr int kBalance = 2;
 std::vector<rules::Move> makeOpening(rules::Searcher& searcher, rules::Position start,
                                      uint64_t seed) {
   for (uint64_t attempt = 0;; ++attempt) {
-    uint64_t state = mix(seed ^ mix(attempt));
+    uint64_t state = rules::mix(seed ^ rules::mix(attempt));
     rules::Position p = start;
     std::vector<rules::Move> moves;
     rules::MoveList list;
     for (int i = 0; i < kOpeningPlies && running(p); ++i) {
       rules::generateMoves(p, list);
-      state = mix(state);
+      state = rules::mix(state);
       const rules::Move m = list.moves[state % static_cast<uint64_t>(list.size)];
       moves.push_back(m);
       p = rules::makeMove(p, m);
@@ -101,8 +155,10 @@ std::string join(const std::vector<std::string>& items) {
 
 int main(int argc, char** argv) {
   int cols = 7, rows = 7;
+  bool fromPosition = false, sized = false;
+  rules::Position given;
   uint64_t games = 2, seed = 1;
-  std::vector<int> levels;
+  std::vector<Player> players;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--size" && i + 1 < argc) {
@@ -111,63 +167,96 @@ int main(int argc, char** argv) {
       if (size.find('x') == std::string::npos || !rules::parsePosition(size, p)) return usage();
       cols = p.cols;
       rows = p.rows;
+      sized = true;
+    } else if (arg == "--start" && i + 1 < argc) {
+      const std::string text = argv[++i];
+      if (text.find('x') != std::string::npos || !rules::parsePosition(text, given) ||
+          !running(given)) {
+        return usage();
+      }
+      fromPosition = true;
     } else if (arg == "--games" && i + 1 < argc) {
-      if (!parseNumber(argv[++i], games) || games < 2 || games % 2 != 0 || games > 1000000) {
+      if (!parseNumber(argv[++i], 7, games) || games < 2 || games % 2 != 0 || games > 1000000) {
         return usage();
       }
     } else if (arg == "--seed" && i + 1 < argc) {
-      if (!parseNumber(argv[++i], seed)) return usage();
+      if (!parseNumber(argv[++i], 20, seed)) return usage();
     } else {
-      uint64_t level = 0;
-      if (!parseNumber(argv[i], level) || level < 1 || level > rules::kMaxLevel) return usage();
-      levels.push_back(static_cast<int>(level));
+      Player player;
+      if (!parsePlayer(arg, player)) return usage();
+      players.push_back(player);
     }
   }
-  if (levels.size() != 2) return usage();
+  if (players.size() != 2 || (sized && fromPosition)) return usage();
 
   rules::Searcher searcher;
-  const rules::Position start = rules::startPosition(cols, rows);
+  std::unique_ptr<baseline::Searcher> former;
+  if (players[0].baseline || players[1].baseline) former = std::make_unique<baseline::Searcher>();
+  const rules::Position start = fromPosition ? given : rules::startPosition(cols, rows);
+  // The side PLAYER_A plays in the first game of each pair.
+  const int firstSide = start.toMove;
   uint64_t wins[2] = {0, 0}, draws = 0;
   for (uint64_t game = 0; game < games; ++game) {
-    const bool swapped = game % 2 == 1;
-    const int side[2] = {levels[swapped ? 1 : 0], levels[swapped ? 0 : 1]};
-    const std::vector<rules::Move> opening = makeOpening(searcher, start, mix(seed) ^ (game / 2));
+    const bool swapped = (game % 2 == 1) != (firstSide == 2);
+    const Player* side[2] = {&players[swapped ? 1 : 0], &players[swapped ? 0 : 1]};
+    const std::vector<rules::Move> opening =
+        fromPosition ? std::vector<rules::Move>{}
+                     : makeOpening(searcher, start, rules::mix(seed) ^ (game / 2));
     rules::Position p = start;
-    std::vector<std::string> openingText, moveTexts, times;
+    std::vector<uint64_t> seen{rules::hashOf(p)};  // every position of the game, in order
+    rules::RepetitionCount times;
+    times.add(p);
+    std::vector<std::string> openingText, moveTexts, msPerMove;
+    bool repetition = false;
+    const auto play = [&](rules::Move m) {
+      p = rules::makeMove(p, m);
+      seen.push_back(rules::hashOf(p));
+      if (times.add(p) >= rules::kRepetitionsToDraw) repetition = true;
+    };
     for (const rules::Move m : opening) {
       openingText.push_back(moveText(p, m));
-      p = rules::makeMove(p, m);
+      play(m);
     }
-    uint32_t replyState = static_cast<uint32_t>(mix(seed ^ mix(game + 1)));
+    uint32_t replyState = static_cast<uint32_t>(rules::mix(seed ^ rules::mix(game + 1)));
     bool limit = false;
-    while (running(p)) {
+    while (running(p) && !repetition) {
       if (static_cast<int>(moveTexts.size()) >= kMoveLimit) {
         limit = true;
         break;
       }
-      const int level = side[p.toMove - 1];
+      const Player& player = *side[p.toMove - 1];
+      const uint64_t moveSeed = rules::mix(seed ^ rules::mix(game) ^ moveTexts.size());
       const auto begin = std::chrono::steady_clock::now();
       rules::Move m;
-      if (level == 1) {
+      if (player.baseline) {
+        m = former->search(p, player.level, moveSeed).move;
+      } else if (player.level == 1) {
         m = rules::chooseByReply(p, replyState).candidate.move();
       } else {
-        m = searcher.search(p, level, mix(seed ^ mix(game) ^ moveTexts.size())).move;
+        rules::SearchControl control;
+        control.history = seen.data();
+        control.historySize = seen.size() - 1;  // the positions before this one
+        m = searcher.searchWith(p, player.settings,
+                                moveSeed ^ (static_cast<uint64_t>(player.level) << 56), control)
+                .move;
       }
       const double ms =
           std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin)
               .count();
       char buffer[32];
       std::snprintf(buffer, sizeof buffer, "%.2f", ms);
-      times.push_back(buffer);
+      msPerMove.push_back(buffer);
       moveTexts.push_back(moveText(p, m));
-      p = rules::makeMove(p, m);
+      play(m);
     }
     int counts[2];
     int winner = 0;
-    if (limit) {
+    const char* end = "rules";
+    if (limit || repetition) {
       counts[0] = p.count(1);
       counts[1] = p.count(2);
-      winner = counts[0] > counts[1] ? 1 : counts[1] > counts[0] ? 2 : 0;
+      winner = !limit ? 0 : counts[0] > counts[1] ? 1 : counts[1] > counts[0] ? 2 : 0;
+      end = limit ? "limit" : "repetition";
     } else {
       const rules::Verdict v = rules::verdict(p);
       counts[0] = v.stones1;
@@ -179,19 +268,20 @@ int main(int argc, char** argv) {
     if (winner == 0) {
       ++draws;
     } else {
-      // The level that played the winning side: A is player 1 in the unswapped games.
+      // The player of the winning side: A is player 1 in the unswapped games.
       const bool aWon = (winner == 1) != swapped;
       ++wins[aWon ? 0 : 1];
     }
     std::printf(
-        "{\"game\":%" PRIu64 ",\"side1\":%d,\"side2\":%d,\"opening\":%s,\"moves\":%s,"
-        "\"counts\":[%d,%d],\"winner\":%d,\"msPerMove\":%s%s}\n",
-        game + 1, side[0], side[1], join(openingText).c_str(), join(moveTexts).c_str(), counts[0],
-        counts[1], winner, join(times).c_str(), limit ? ",\"limit\":true" : "");
+        "{\"game\":%" PRIu64 ",\"side1\":%s,\"side2\":%s,\"opening\":%s,\"moves\":%s,"
+        "\"counts\":[%d,%d],\"winner\":%d,\"msPerMove\":%s,\"end\":\"%s\"%s}\n",
+        game + 1, side[0]->name.c_str(), side[1]->name.c_str(), join(openingText).c_str(),
+        join(moveTexts).c_str(), counts[0], counts[1], winner, join(msPerMove).c_str(), end,
+        limit ? ",\"limit\":true" : "");
     std::fflush(stdout);
   }
-  std::printf("{\"games\":%" PRIu64 ",\"levels\":[%d,%d],\"wins\":[%" PRIu64 ",%" PRIu64
+  std::printf("{\"games\":%" PRIu64 ",\"levels\":[%s,%s],\"wins\":[%" PRIu64 ",%" PRIu64
               "],\"draws\":%" PRIu64 "}\n",
-              games, levels[0], levels[1], wins[0], wins[1], draws);
+              games, players[0].name.c_str(), players[1].name.c_str(), wins[0], wins[1], draws);
   return 0;
 }

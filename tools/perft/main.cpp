@@ -1,5 +1,5 @@
 // zolbax-perft POSITION DEPTH: the number of move sequences of each length from 1 to DEPTH
-// from POSITION, one line "D COUNT" per length. POSITION is "CxR" (the start position of that
+// from POSITION, one line "D COUNT" per length, each printed as soon as it is counted. POSITION is "CxR" (the start position of that
 // size) or the rows, row 0 first, joined by '/', then ':' and the side to move.
 #include <cinttypes>
 #include <cstdio>
@@ -33,8 +33,9 @@ int main(int argc, char** argv) {
   }
   const int depth = std::atoi(depthText.c_str());
   if (depth < 1 || depth > kMaxDepth) return usage();
-  uint64_t counts[kMaxDepth];
-  rules::countSequences(position, depth, counts);
-  for (int d = 1; d <= depth; ++d) std::printf("%d %" PRIu64 "\n", d, counts[d - 1]);
+  for (int d = 1; d <= depth; ++d) {
+    std::printf("%d %" PRIu64 "\n", d, rules::countLeaves(position, d));
+    std::fflush(stdout);
+  }
   return 0;
 }
