@@ -62,18 +62,6 @@ bool readLanguage(const std::string& code, Language& out) {
   return true;
 }
 
-bool readSeed(const std::string& text, uint64_t& out) {
-  if (text.empty() || text.size() > 20) return false;
-  uint64_t v = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-    const uint64_t digit = static_cast<uint64_t>(c - '0');
-    if (v > (UINT64_MAX - digit) / 10) return false;
-    v = v * 10 + digit;
-  }
-  out = v;
-  return true;
-}
 
 bool startsWith(const std::string& s, const char* prefix) {
   return s.compare(0, std::strlen(prefix), prefix) == 0;
@@ -131,7 +119,7 @@ OptionsVerdict parseOptions(const std::vector<std::string>& args, GameOptions& o
       options.recorded.push_back("--level " + text);
     } else if (arg == "--seed" || startsWith(arg, "--seed=")) {
       std::string text;
-      if (!value("--seed", text) || !readSeed(text, options.seed)) {
+      if (!value("--seed", text) || !rules::parseUnsigned(text, options.seed)) {
         problem = "zolbax: --seed takes a number from 0 to 18446744073709551615";
         if (!text.empty()) problem += ", not '" + text + "'";
         return OptionsVerdict::Refused;

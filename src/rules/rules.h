@@ -361,6 +361,22 @@ bool parsePosition(std::string_view text, Position& out);
 // Writes the rows and the side to move ("...:1"); parsePosition reads it back.
 std::string formatPosition(const Position& p);
 
+// Reads a count or a seed: decimal digits only, at most `maxDigits` of them, no overflow of 64
+// bits. False (and `out` untouched) for anything else. The game's options and the tools read
+// their numbers, the seed of a level above all, the same way.
+inline bool parseUnsigned(std::string_view text, uint64_t& out, size_t maxDigits = 20) {
+  if (text.empty() || text.size() > maxDigits) return false;
+  uint64_t v = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return false;
+    const uint64_t digit = static_cast<uint64_t>(c - '0');
+    if (v > (UINT64_MAX - digit) / 10) return false;
+    v = v * 10 + digit;
+  }
+  out = v;
+  return true;
+}
+
 // ---- counting move sequences -----------------------------------------------------------------
 
 // The number of move sequences of each length 1 to depth from `p`: counts[d - 1] for length d.

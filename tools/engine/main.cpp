@@ -60,18 +60,6 @@ std::vector<std::string> words(const std::string& line) {
   return out;
 }
 
-bool parseNumber(const std::string& s, uint64_t& out) {
-  if (s.empty() || s.size() > 20) return false;
-  uint64_t v = 0;
-  for (const char c : s) {
-    if (c < '0' || c > '9') return false;
-    const uint64_t digit = static_cast<uint64_t>(c - '0');
-    if (v > (UINT64_MAX - digit) / 10) return false;
-    v = v * 10 + digit;
-  }
-  out = v;
-  return true;
-}
 
 std::string moveText(const rules::Position& p, rules::Move m) {
   const int from = m.isJump() ? m.from : rules::lowest(rules::neighbours(m.to) & p.mine());
@@ -150,7 +138,7 @@ class Engine {
           std::to_string(kMaxMoveTime) + ")");
     };
     uint64_t value = 0, seed = 1;
-    if (w.size() < 3 || !parseNumber(w[2], value)) return bad();
+    if (w.size() < 3 || !rules::parseUnsigned(w[2], value)) return bad();
     rules::SearchControl control;
     control.history = game_.data();
     control.historySize = game_.size() - 1;
@@ -158,7 +146,7 @@ class Engine {
     if (w[1] == "level") {
       if (value < 1 || value > static_cast<uint64_t>(rules::kTopLevel)) return bad();
       if (w.size() == 5 && w[3] == "seed") {
-        if (!parseNumber(w[4], seed)) return bad();
+        if (!rules::parseUnsigned(w[4], seed)) return bad();
       } else if (w.size() != 3) {
         return bad();
       }

@@ -51,19 +51,6 @@ int usage() {
   return 2;
 }
 
-// Digits only, at most `maxDigits`, no overflow.
-bool parseNumber(const std::string& s, size_t maxDigits, uint64_t& out) {
-  if (s.empty() || s.size() > maxDigits) return false;
-  uint64_t v = 0;
-  for (const char c : s) {
-    if (c < '0' || c > '9') return false;
-    const uint64_t digit = static_cast<uint64_t>(c - '0');
-    if (v > (UINT64_MAX - digit) / 10) return false;
-    v = v * 10 + digit;
-  }
-  out = v;
-  return true;
-}
 
 struct Player {
   std::string name;  // as the output writes it
@@ -76,23 +63,23 @@ bool parsePlayer(const std::string& text, Player& out) {
   Player p;
   uint64_t level = 0;
   if (text.rfind("base", 0) == 0) {
-    if (!parseNumber(text.substr(4), 1, level) || level < 2 || level > baseline::kMaxLevel) {
+    if (!rules::parseUnsigned(text.substr(4), level, 1) || level < 2 || level > baseline::kMaxLevel) {
       return false;
     }
     p.baseline = true;
     p.name = "\"" + text + "\"";
   } else if (const size_t colon = text.find(':'); colon != std::string::npos) {
     uint64_t nodes = 0;
-    if (!parseNumber(text.substr(0, colon), 1, level) || level < 2 ||
+    if (!rules::parseUnsigned(text.substr(0, colon), level, 1) || level < 2 ||
         level > static_cast<uint64_t>(rules::kTopLevel) ||
-        !parseNumber(text.substr(colon + 1), 10, nodes) || nodes < 1 || nodes > kMaxNodes) {
+        !rules::parseUnsigned(text.substr(colon + 1), nodes, 10) || nodes < 1 || nodes > kMaxNodes) {
       return false;
     }
     p.settings = rules::levelSettings(static_cast<int>(level));
     p.settings.budget = nodes;
     p.name = "\"" + text + "\"";
   } else {
-    if (!parseNumber(text, 1, level) || level < 1 ||
+    if (!rules::parseUnsigned(text, level, 1) || level < 1 ||
         level > static_cast<uint64_t>(rules::kTopLevel)) {
       return false;
     }
@@ -176,11 +163,11 @@ int main(int argc, char** argv) {
       }
       fromPosition = true;
     } else if (arg == "--games" && i + 1 < argc) {
-      if (!parseNumber(argv[++i], 7, games) || games < 2 || games % 2 != 0 || games > 1000000) {
+      if (!rules::parseUnsigned(argv[++i], games, 7) || games < 2 || games % 2 != 0 || games > 1000000) {
         return usage();
       }
     } else if (arg == "--seed" && i + 1 < argc) {
-      if (!parseNumber(argv[++i], 20, seed)) return usage();
+      if (!rules::parseUnsigned(argv[++i], seed, 20)) return usage();
     } else {
       Player player;
       if (!parsePlayer(arg, player)) return usage();
