@@ -167,6 +167,34 @@ TwoPlies countTwoPlies(const Position& p) {
   return out;
 }
 
+// Hands `visit` every position one move of the side to move leads to, clones first, then jumps
+// by source square, made in place from what the move changes.
+template <typename Visit>
+void forEachChild(const Position& p, Visit&& visit) {
+  const int me = p.toMove - 1;
+  const Bits mine = p.stones[me], theirs = p.stones[1 - me];
+  const Bits empty = p.empty();
+  Position next = p;
+  next.toMove = static_cast<int8_t>(3 - p.toMove);
+  for (Bits t = grow1(mine) & empty; t; t &= t - 1) {
+    const int to = lowest(t);
+    const Bits turned = neighbours(to) & theirs;
+    next.stones[me] = mine | bit(to) | turned;
+    next.stones[1 - me] = theirs & ~turned;
+    visit(next);
+  }
+  for (Bits s = mine; s; s &= s - 1) {
+    const int from = lowest(s);
+    for (Bits t = jumpRing(from) & empty; t; t &= t - 1) {
+      const int to = lowest(t);
+      const Bits turned = neighbours(to) & theirs;
+      next.stones[me] = (mine & ~bit(from)) | bit(to) | turned;
+      next.stones[1 - me] = theirs & ~turned;
+      visit(next);
+    }
+  }
+}
+
 // Adds the moves of `p` (at `ply` moves from the root) to counts[ply] and walks on below, to
 // counts[last].
 void walk(const Position& p, int ply, int last, uint64_t* counts) {
@@ -180,31 +208,11 @@ void walk(const Position& p, int ply, int last, uint64_t* counts) {
     counts[last] += two.replies;
     return;
   }
-  const int me = p.toMove - 1;
-  const Bits mine = p.stones[me], theirs = p.stones[1 - me];
-  const Bits empty = p.empty();
-  Position next = p;
-  next.toMove = static_cast<int8_t>(3 - p.toMove);
   uint64_t n = 0;
-  for (Bits t = grow1(mine) & empty; t; t &= t - 1) {
-    const int to = lowest(t);
-    const Bits turned = neighbours(to) & theirs;
-    next.stones[me] = mine | bit(to) | turned;
-    next.stones[1 - me] = theirs & ~turned;
+  forEachChild(p, [&](const Position& next) {
     walk(next, ply + 1, last, counts);
     ++n;
-  }
-  for (Bits s = mine; s; s &= s - 1) {
-    const int from = lowest(s);
-    for (Bits t = jumpRing(from) & empty; t; t &= t - 1) {
-      const int to = lowest(t);
-      const Bits turned = neighbours(to) & theirs;
-      next.stones[me] = (mine & ~bit(from)) | bit(to) | turned;
-      next.stones[1 - me] = theirs & ~turned;
-      walk(next, ply + 1, last, counts);
-      ++n;
-    }
-  }
+  });
   counts[ply] += n;
 }
 
@@ -212,29 +220,8 @@ void walk(const Position& p, int ply, int last, uint64_t* counts) {
 uint64_t leaves(const Position& p, int left) {
   if (left == 1) return static_cast<uint64_t>(countMoves(p));
   if (left == 2) return countTwoPlies(p).replies;
-  const int me = p.toMove - 1;
-  const Bits mine = p.stones[me], theirs = p.stones[1 - me];
-  const Bits empty = p.empty();
-  Position next = p;
-  next.toMove = static_cast<int8_t>(3 - p.toMove);
   uint64_t n = 0;
-  for (Bits t = grow1(mine) & empty; t; t &= t - 1) {
-    const int to = lowest(t);
-    const Bits turned = neighbours(to) & theirs;
-    next.stones[me] = mine | bit(to) | turned;
-    next.stones[1 - me] = theirs & ~turned;
-    n += leaves(next, left - 1);
-  }
-  for (Bits s = mine; s; s &= s - 1) {
-    const int from = lowest(s);
-    for (Bits t = jumpRing(from) & empty; t; t &= t - 1) {
-      const int to = lowest(t);
-      const Bits turned = neighbours(to) & theirs;
-      next.stones[me] = (mine & ~bit(from)) | bit(to) | turned;
-      next.stones[1 - me] = theirs & ~turned;
-      n += leaves(next, left - 1);
-    }
-  }
+  forEachChild(p, [&](const Position& next) { n += leaves(next, left - 1); });
   return n;
 }
 
