@@ -9,7 +9,7 @@
 
 # The game code stops a replay's run by throwing (headless::ProcessExit): exceptions on.
 set(ZOLBAX_WEB_EXCEPTIONS -fexceptions)
-foreach(target zolbax_rules zolbax_keys zolbax_game zolbax_platform_files zolbax_headless)
+foreach(target zolbax_rules zolbax_net zolbax_keys zolbax_game zolbax_platform_files zolbax_headless)
   target_compile_options(${target} PRIVATE ${ZOLBAX_WEB_EXCEPTIONS})
 endforeach()
 target_compile_definitions(zolbax_game PRIVATE ZOLBAX_VERSION="${ZOLBAX_VERSION}")

@@ -1,6 +1,7 @@
 #include "app/app.h"
 
 #include "app/frame.h"
+#include "app/net_game.h"
 #include "game/levels.h"
 #include "game/match.h"
 #include "gfx/cursor.h"
@@ -30,6 +31,7 @@ void resetProgramState() {
   resetSound();
   resetLanguage();
   resetLevels();
+  resetNetGame();
 }
 
 // ---- events -----------------------------------------------------------------------
@@ -98,6 +100,7 @@ bool initApp() {
   acquireMouse();
   startSound();
   prepareThinking();
+  startNetGame();
   return true;
 }
 
@@ -127,6 +130,7 @@ uint32_t msUntilNextTick() {
 
 void shutdownApp() {
   stopThinking();
+  stopNetGame();
   closeMouse();
   stopSound();
 }

@@ -1,5 +1,6 @@
 #include "app/frame.h"
 
+#include "app/net_game.h"
 #include "game/effects.h"
 #include "game/levels.h"
 #include "game/match.h"
@@ -28,7 +29,7 @@ namespace {
 void actOnKeys() {
   for (int i = 0; i < frame.keyCount; ++i) {
     const GameKey& k = frame.keys[i];
-    if (k.alt) continue;
+    if (k.alt || netKey(k.key)) continue;
     if (k.key >= '1' && k.key <= '9') {
       if (chooseLevel(k.key - '0')) {
         eraseCursor();
@@ -61,6 +62,7 @@ void frameStep() {
         drawFullScreen();
         captureUnderCursor();
       }
+      netTick();
       thinkTick();
       actOnKeys();
       if (scrollElapsed > kScrollMs) {
@@ -76,7 +78,7 @@ void frameStep() {
       if (!effects.jumpInFlight) {
         panelHover();
         if (game.gameRunning) {
-          handleMoveInput();
+          netMoveInput();
           growTick();
           if (effects.flipsActive) {
             flipTick();

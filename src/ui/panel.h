@@ -18,6 +18,9 @@ struct PanelState {
   Hotspot hotspots[kHotspotCount];
   uint8_t ballLit = 0;
   uint8_t quitRequested = 0;
+  // Acts on a button under the local mouse instead of pressButton (left) and lowerButton
+  // (right) when set: the network game lets the local player change only what is theirs.
+  void (*localPress)(int32_t id, bool lower) = nullptr;
 };
 extern PanelState panel;
 void resetPanel();
