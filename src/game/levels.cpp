@@ -171,7 +171,7 @@ void stopThinking() { drop(); }
 
 void newBoard(int32_t left, int32_t top) {
   drop();
-  dropFlash();
+  resetMarks();  // the board is drawn anew: no light, no hint left to put out
   resetBoardState(left, top);
 }
 

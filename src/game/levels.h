@@ -85,8 +85,8 @@ bool takeBack();
 
 // ---- the board ------------------------------------------------------------------------------
 
-// A new board at (left, top): a search under way is dropped, then the match resets the board
-// (resetBoardState).
+// A new board at (left, top): a search under way is dropped and the marks' own state forgotten,
+// then the match resets the board (resetBoardState).
 void newBoard(int32_t left, int32_t top);
 // The seed of a strong level's search for this game and move.
 uint64_t searchSeed(int32_t movesPlayed);

@@ -59,6 +59,14 @@ void unlightSquare(int32_t col, int32_t row) {
   drawSquare(col, row);
 }
 
+// Forgets the light without drawing.
+void dropFlash() {
+  marksState.flashTicks = 0;
+  for (auto& column : marksState.flashed) {
+    for (bool& square : column) square = false;
+  }
+}
+
 void markTarget(int32_t col, int32_t row, int32_t dc, int32_t dr, bool hint) {
   game.marksShown = 1;
   Cell& target = cellAt(col + dc, row + dr);
@@ -141,12 +149,5 @@ void flashTick() {
       if (col == marksState.hintCol && row == marksState.hintRow) continue;
       unlightSquare(col, row);
     }
-  }
-}
-
-void dropFlash() {
-  marksState.flashTicks = 0;
-  for (auto& column : marksState.flashed) {
-    for (bool& square : column) square = false;
   }
 }

@@ -37,5 +37,3 @@ void flashSquares(const bool (&changed)[kMaxBoard][kMaxBoard]);
 // Counts a tick of the light; puts it out when its time is up, or at once when the board is no
 // longer still (a stone selected, a move under way) so that no animation meets a lit square.
 void flashTick();
-// Forgets the light without drawing (the board is drawn anew).
-void dropFlash();
