@@ -3,6 +3,7 @@
 #include "app/frame.h"
 #include "app/net_game.h"
 #include "game/levels.h"
+#include "game/marks.h"
 #include "game/match.h"
 #include "gfx/cursor.h"
 #include "gfx/display.h"
@@ -12,6 +13,8 @@
 #include "io/sound.h"
 #include "platform/platform.h"
 #include "ui/drawing.h"
+#include "ui/help_page.h"
+#include "ui/notice.h"
 #include "ui/panel.h"
 #include "ui/text.h"
 
@@ -31,6 +34,9 @@ void resetProgramState() {
   resetSound();
   resetLanguage();
   resetLevels();
+  resetMarks();
+  resetHelp();
+  resetNotice();
   resetNetGame();
 }
 
