@@ -18,9 +18,14 @@ LevelSettings levelSettings(int level) {
       // on for a win as long as it stays within nine stones of even. An exposed stone costs it a
       // quarter of a stone, and it plays what its last, unfinished iteration found.
       return LevelSettings{kMaxPly - 4, 600'000, 0, 10, kStoneScore / 4, true};
-    default:
-      // The top level, for the tools: level 4's way with kTopBudget nodes.
-      return LevelSettings{kMaxPly - 4, kTopBudget, 0, 10, kStoneScore / 4, true};
+    default: {
+      // The top level, for the tools: level 4's way with kTopBudget nodes, late quiet moves
+      // searched less deep.
+      LevelSettings s{kMaxPly - 4, kTopBudget, 0, 10, kStoneScore / 4, true};
+      s.reduceLate = true;
+      s.exactEndings = true;
+      return s;
+    }
   }
 }
 
@@ -67,6 +72,10 @@ SearchResult Searcher::searchWith(const Position& p, const LevelSettings& settin
   m.rootSide = p.toMove;
   m.contempt = settings.contempt * kStoneScore;
   m.exposure = settings.exposure;
+  // Near the end the search wants its values exact more than deep: no reductions there.
+  m.reduceLate = settings.reduceLate && popcount(p.empty()) > kExactEmpty;
+  m.guesses = 0;
+  m.exactEndings = settings.exactEndings;
   m.remember(control.history, control.history ? control.historySize : 0);
   SearchResult result;
 
@@ -114,6 +123,7 @@ SearchResult Searcher::searchWith(const Position& p, const LevelSettings& settin
   const int maxDepth = std::clamp(settings.maxDepth, 1, kMaxPly - 4);
   for (int depth = 1; depth <= maxDepth; ++depth) {
     m.canAbort = depth > 1;
+    const uint64_t guessesBefore = m.guesses;
     int best = -kInfinity;
     int bestIndex = 0;
     int finished = 0;  // root moves searched to this depth
@@ -187,6 +197,12 @@ SearchResult Searcher::searchWith(const Position& p, const LevelSettings& settin
       m.rootIndex[i] = indexCopy[i];
     }
 
+    // Every line reached the end of the game (or a win at once beats everything else): the
+    // values are exact, deeper changes nothing.
+    if (settings.exactEndings && (m.guesses == guessesBefore || best >= kWinScore - kPlyScore)) {
+      result.exact = true;
+      break;
+    }
     // A proven win or loss needs no deeper look.
     if (best > kDecided || best < -kDecided) break;
   }

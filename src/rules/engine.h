@@ -54,6 +54,9 @@ struct SearchResult {
                        // from the unfinished iteration where that one counts
   int depth = 0;       // the deepest iteration finished
   uint64_t nodes = 0;  // positions visited, the root included
+  bool exact = false;  // with LevelSettings::exactEndings: every line that decided the last
+                       // iteration reached the end of the game, so the score is the game's exact
+                       // value (a draw at the level's contempt)
 };
 
 // Values: one stone is worth kStoneScore (eight points, so that the top level's evaluation can
@@ -80,6 +83,12 @@ struct LevelSettings {
   int contempt = 0;
   int exposure = 0;
   bool useUnfinished = false;
+  // Late moves that convert nothing are searched a ply or two less (again in full where they
+  // prove better): the top level's way of reaching deeper.
+  bool reduceLate = false;
+  // Values that every line under them proved by the end of the game are kept for any depth, and
+  // the search stops deepening once the root's are all proven (SearchResult::exact).
+  bool exactEndings = false;
 };
 LevelSettings levelSettings(int level);  // 2 to kTopLevel; anything else clamps into that range
 

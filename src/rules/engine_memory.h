@@ -18,7 +18,10 @@ inline constexpr int kMaxPly = 64;
 inline constexpr int kInfinity = 32000;
 inline constexpr int kDecided = kWinScore - kPlyScore * kMaxPly;  // beyond this: a win or a loss
 
-enum : uint8_t { kBoundUpper = 1, kBoundLower = 2, kBoundExact = 3 };
+// The bound of a stored value; kResolved added where every line under it reached the end of the
+// game (no value of the evaluation, none from the table without it): the value then holds for
+// any depth.
+enum : uint8_t { kBoundUpper = 1, kBoundLower = 2, kBoundExact = 3, kResolved = 4 };
 
 struct Entry {
   uint64_t key = 0;
@@ -46,6 +49,8 @@ inline int fromTable(int score, int ply) {
 inline int historySlot(Move m) { return m.from + 1; }  // 0 for a clone
 
 inline constexpr uint64_t kTopBudget = 4'000'000;
+// With this many empty squares or fewer the top level reduces no move.
+inline constexpr int kExactEmpty = 12;
 
 // Game positions a search may meet again: a small filter of their hashes, then the list.
 inline constexpr int kFilterBits = 4096;
@@ -88,6 +93,9 @@ struct Searcher::Memory {
   int rootSide = 1;
   int contempt = 0;
   int exposure = 0;
+  bool reduceLate = false;
+  bool exactEndings = false;
+  uint64_t guesses = 0;  // values taken from the evaluation (or from the table built on them)
   bool aborted = false;
   std::atomic<uint64_t>* progress = nullptr;
   const std::atomic<bool>* stop = nullptr;

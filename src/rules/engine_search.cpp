@@ -16,21 +16,32 @@ int Searcher::Memory::negamax(const Position& p, uint64_t hash, int depth, int a
   const Bits mine = p.mine();
   if (!mine || !(grow2(mine) & p.empty())) return terminalScore(p, ply);
   if (repeats(ply)) return drawScore(p);
-  if (depth <= 0 || ply >= kMaxPly - 1) return evaluate(p);
-  if (depth == 1 && frontierIsQuiet(p)) return bestGainValue(p);
+  if (depth <= 0 || ply >= kMaxPly - 1) {
+    ++guesses;
+    return evaluate(p);
+  }
+  if (depth == 1 && frontierIsQuiet(p)) {
+    ++guesses;
+    return bestGainValue(p);
+  }
 
   Entry& entry = table[hash & mask];
   Move ttMove{kClone, -1};
   if (entry.key == hash && entry.generation == generation) {
     ttMove = entry.move;
-    if (entry.depth >= depth) {
+    // A value that every line under it reached the end of the game for holds at any depth.
+    const bool resolved = exactEndings && (entry.bound & kResolved) != 0;
+    if (entry.depth >= depth || resolved) {
       const int s = fromTable(entry.score, ply);
-      if (entry.bound == kBoundExact || (entry.bound == kBoundLower && s >= beta) ||
-          (entry.bound == kBoundUpper && s <= alpha)) {
+      const int bound = entry.bound & kBoundExact;
+      if (bound == kBoundExact || (bound == kBoundLower && s >= beta) ||
+          (bound == kBoundUpper && s <= alpha)) {
+        if (!resolved) ++guesses;
         return s;
       }
     }
   }
+  const uint64_t guessesBefore = guesses;
 
   generateMoves(p, lists[ply]);
   scoreMoves(p, ply, ttMove);
@@ -43,11 +54,21 @@ int Searcher::Memory::negamax(const Position& p, uint64_t hash, int depth, int a
     const Position child = makeMove(p, m);
     const uint64_t h = childHash(p, hash, m);
     enter(ply, h, m);
+    const uint64_t childGuesses = guesses;
     int v;
     if (i == 0) {
       v = -negamax(child, h, depth - 1, -beta, -alpha, ply + 1);
     } else {
-      v = -negamax(child, h, depth - 1, -alpha - 1, -alpha, ply + 1);
+      // Late moves that convert nothing, searched a ply or two less where the level reduces;
+      // again at full depth when they beat alpha.
+      int d = depth - 1;
+      if (reduceLate && depth >= 3 && i >= 3 && !(neighbours(m.to) & p.theirs())) {
+        d -= depth >= 6 && i >= 10 ? 2 : 1;
+      }
+      v = -negamax(child, h, d, -alpha - 1, -alpha, ply + 1);
+      if (v > alpha && d < depth - 1 && !aborted) {
+        v = -negamax(child, h, depth - 1, -alpha - 1, -alpha, ply + 1);
+      }
       if (v > alpha && v < beta && !aborted) {
         v = -negamax(child, h, depth - 1, -beta, -alpha, ply + 1);
       }
@@ -59,6 +80,8 @@ int Searcher::Memory::negamax(const Position& p, uint64_t hash, int depth, int a
       if (v > alpha) {
         alpha = v;
         if (alpha >= beta) {
+          // One move proves the bound: only the guesses under it count.
+          guesses = guessesBefore + (guesses - childGuesses);
           if (popcount(neighbours(m.to) & p.theirs()) == 0 && !(m == killers[ply][0])) {
             killers[ply][1] = killers[ply][0];
             killers[ply][0] = m;
@@ -70,12 +93,17 @@ int Searcher::Memory::negamax(const Position& p, uint64_t hash, int depth, int a
     }
   }
 
+  // A win at the next ply beats every later one, whatever the guesses beside it valued.
+  if (best >= kWinScore - kPlyScore * (ply + 1)) guesses = guessesBefore;
+
   entry.key = hash;
   entry.generation = generation;
   entry.depth = static_cast<int8_t>(depth);
   entry.move = bestMove;
   entry.score = static_cast<int16_t>(toTable(best, ply));
-  entry.bound = best <= originalAlpha ? kBoundUpper : best >= beta ? kBoundLower : kBoundExact;
+  entry.bound = static_cast<uint8_t>(
+      (best <= originalAlpha ? kBoundUpper : best >= beta ? kBoundLower : kBoundExact) |
+      (guesses == guessesBefore ? kResolved : 0));
   return best;
 }
 
