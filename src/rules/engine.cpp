@@ -19,10 +19,9 @@ LevelSettings levelSettings(int level) {
       // quarter of a stone, and it plays what its last, unfinished iteration found.
       return LevelSettings{kMaxPly - 4, 600'000, 0, 10, kStoneScore / 4, true};
     default: {
-      // The top level, for the tools: level 4's way with kTopBudget nodes, late quiet moves
-      // searched less deep.
+      // The top level, for the tools: level 4's way with kTopBudget nodes, and values proven by
+      // the end of the game kept for any depth.
       LevelSettings s{kMaxPly - 4, kTopBudget, 0, 10, kStoneScore / 4, true};
-      s.reduceLate = true;
       s.exactEndings = true;
       return s;
     }
@@ -72,10 +71,9 @@ SearchResult Searcher::searchWith(const Position& p, const LevelSettings& settin
   m.rootSide = p.toMove;
   m.contempt = settings.contempt * kStoneScore;
   m.exposure = settings.exposure;
-  // Near the end the search wants its values exact more than deep: no reductions there.
-  m.reduceLate = settings.reduceLate && popcount(p.empty()) > kExactEmpty;
   m.guesses = 0;
   m.exactEndings = settings.exactEndings;
+  m.tempo = settings.tempo;
   m.remember(control.history, control.history ? control.historySize : 0);
   SearchResult result;
 

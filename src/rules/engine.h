@@ -83,12 +83,12 @@ struct LevelSettings {
   int contempt = 0;
   int exposure = 0;
   bool useUnfinished = false;
-  // Late moves that convert nothing are searched a ply or two less (again in full where they
-  // prove better): the top level's way of reaching deeper.
-  bool reduceLate = false;
   // Values that every line under them proved by the end of the game are kept for any depth, and
   // the search stops deepening once the root's are all proven (SearchResult::exact).
   bool exactEndings = false;
+  // What each stone the side to move can gain with its next move adds to a position's value at
+  // the horizon (in points): the move it has in hand.
+  int tempo = 0;
 };
 LevelSettings levelSettings(int level);  // 2 to kTopLevel; anything else clamps into that range
 

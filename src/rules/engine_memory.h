@@ -49,8 +49,6 @@ inline int fromTable(int score, int ply) {
 inline int historySlot(Move m) { return m.from + 1; }  // 0 for a clone
 
 inline constexpr uint64_t kTopBudget = 4'000'000;
-// With this many empty squares or fewer the top level reduces no move.
-inline constexpr int kExactEmpty = 12;
 
 // Game positions a search may meet again: a small filter of their hashes, then the list.
 inline constexpr int kFilterBits = 4096;
@@ -93,8 +91,8 @@ struct Searcher::Memory {
   int rootSide = 1;
   int contempt = 0;
   int exposure = 0;
-  bool reduceLate = false;
   bool exactEndings = false;
+  int tempo = 0;
   uint64_t guesses = 0;  // values taken from the evaluation (or from the table built on them)
   bool aborted = false;
   std::atomic<uint64_t>* progress = nullptr;
@@ -170,7 +168,21 @@ struct Searcher::Memory {
       const int exposedTheirs = popcount(theirs & grow1(grow2(mine) & empty));
       value -= exposure * (exposedMine - exposedTheirs);
     }
+    if (tempo != 0) value += tempo * bestGain(p);
     return value;
+  }
+
+  // The most stones one move of the side to move gains: two per converted stone, one more for a
+  // clone.
+  static int bestGain(const Position& p) {
+    const Bits empty = p.empty();
+    Bits planes[4];
+    neighbourCounts(p.theirs(), planes);
+    const Bits clones = grow1(p.mine()) & empty;
+    const Bits jumps = grow2(p.mine()) & empty & ~clones;
+    int gain = clones ? 1 + 2 * mostAround(planes, clones) : 0;
+    if (jumps) gain = std::max(gain, 2 * mostAround(planes, jumps));
+    return gain;
   }
 
   // One ply from the horizon, in the middle of a game, every move leads to a position valued by
@@ -183,14 +195,8 @@ struct Searcher::Memory {
   }
 
   int bestGainValue(const Position& p) const {
-    const Bits empty = p.empty();
-    Bits planes[4];
-    neighbourCounts(p.theirs(), planes);
-    const Bits clones = grow1(p.mine()) & empty;
-    const Bits jumps = grow2(p.mine()) & empty & ~clones;
-    int gain = clones ? 1 + 2 * mostAround(planes, clones) : 0;
-    if (jumps) gain = std::max(gain, 2 * mostAround(planes, jumps));
-    return evaluate(p) + gain * kStoneScore;
+    const int gain = bestGain(p);
+    return evaluate(p) + gain * (kStoneScore - tempo);
   }
 
   static uint64_t childHash(const Position& p, uint64_t h, Move m) {

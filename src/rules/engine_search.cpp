@@ -59,16 +59,7 @@ int Searcher::Memory::negamax(const Position& p, uint64_t hash, int depth, int a
     if (i == 0) {
       v = -negamax(child, h, depth - 1, -beta, -alpha, ply + 1);
     } else {
-      // Late moves that convert nothing, searched a ply or two less where the level reduces;
-      // again at full depth when they beat alpha.
-      int d = depth - 1;
-      if (reduceLate && depth >= 3 && i >= 3 && !(neighbours(m.to) & p.theirs())) {
-        d -= depth >= 6 && i >= 10 ? 2 : 1;
-      }
-      v = -negamax(child, h, d, -alpha - 1, -alpha, ply + 1);
-      if (v > alpha && d < depth - 1 && !aborted) {
-        v = -negamax(child, h, depth - 1, -alpha - 1, -alpha, ply + 1);
-      }
+      v = -negamax(child, h, depth - 1, -alpha - 1, -alpha, ply + 1);
       if (v > alpha && v < beta && !aborted) {
         v = -negamax(child, h, depth - 1, -beta, -alpha, ply + 1);
       }

@@ -8,8 +8,8 @@
 // the search as it was before ("base4", see baseline.h), for measuring one against the other.
 // Levels are written as numbers in the output, the other players as strings. "spar" is a small
 // engine written apart from ours (spar.h) with level 4's budget of nodes, "spar:NODES" the same
-// with that budget: our stand-in for engines written elsewhere. The summary ends with each
-// player's processor time in all its moves ("ms":[A,B]), for comparing budgets in time.
+// with that budget: our stand-in for engines written elsewhere. After the summary, standard
+// error gets each player's processor time in all its moves, for comparing budgets in time.
 //
 // Every pair of games starts from the same opening (a few random moves from the start position,
 // drawn from the seed, that leave neither side far ahead) with the sides swapped: in the first of
@@ -295,8 +295,10 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
   }
   std::printf("{\"games\":%" PRIu64 ",\"levels\":[%s,%s],\"wins\":[%" PRIu64 ",%" PRIu64
-              "],\"draws\":%" PRIu64 ",\"ms\":[%.0f,%.0f]}\n",
-              games, players[0].name.c_str(), players[1].name.c_str(), wins[0], wins[1], draws,
-              processorMs[0], processorMs[1]);
+              "],\"draws\":%" PRIu64 "}\n",
+              games, players[0].name.c_str(), players[1].name.c_str(), wins[0], wins[1], draws);
+  std::fprintf(stderr, "processor time in all moves: %.0f ms (%s), %.0f ms (%s)\n",
+               processorMs[0], players[0].name.c_str(), processorMs[1],
+               players[1].name.c_str());
   return 0;
 }
