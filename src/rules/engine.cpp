@@ -23,6 +23,7 @@ LevelSettings levelSettings(int level) {
       // the end of the game kept for any depth.
       LevelSettings s{kMaxPly - 4, kTopBudget, 0, 10, kStoneScore / 4, true};
       s.exactEndings = true;
+      s.stageTableMove = true;
       return s;
     }
   }
@@ -73,7 +74,7 @@ SearchResult Searcher::searchWith(const Position& p, const LevelSettings& settin
   m.exposure = settings.exposure;
   m.guesses = 0;
   m.exactEndings = settings.exactEndings;
-  m.tempo = settings.tempo;
+  m.stageTableMove = settings.stageTableMove;
   m.remember(control.history, control.history ? control.historySize : 0);
   SearchResult result;
 

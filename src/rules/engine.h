@@ -86,9 +86,9 @@ struct LevelSettings {
   // Values that every line under them proved by the end of the game are kept for any depth, and
   // the search stops deepening once the root's are all proven (SearchResult::exact).
   bool exactEndings = false;
-  // What each stone the side to move can gain with its next move adds to a position's value at
-  // the horizon (in points): the move it has in hand.
-  int tempo = 0;
+  // The table's move is searched before the other moves are generated (the same values, fewer
+  // moves generated where it proves the bound; the order of the rest then learns from it).
+  bool stageTableMove = false;
 };
 LevelSettings levelSettings(int level);  // 2 to kTopLevel; anything else clamps into that range
 

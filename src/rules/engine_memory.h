@@ -92,7 +92,7 @@ struct Searcher::Memory {
   int contempt = 0;
   int exposure = 0;
   bool exactEndings = false;
-  int tempo = 0;
+  bool stageTableMove = false;
   uint64_t guesses = 0;  // values taken from the evaluation (or from the table built on them)
   bool aborted = false;
   std::atomic<uint64_t>* progress = nullptr;
@@ -168,7 +168,6 @@ struct Searcher::Memory {
       const int exposedTheirs = popcount(theirs & grow1(grow2(mine) & empty));
       value -= exposure * (exposedMine - exposedTheirs);
     }
-    if (tempo != 0) value += tempo * bestGain(p);
     return value;
   }
 
@@ -195,8 +194,7 @@ struct Searcher::Memory {
   }
 
   int bestGainValue(const Position& p) const {
-    const int gain = bestGain(p);
-    return evaluate(p) + gain * (kStoneScore - tempo);
+    return evaluate(p) + bestGain(p) * kStoneScore;
   }
 
   static uint64_t childHash(const Position& p, uint64_t h, Move m) {
@@ -268,6 +266,9 @@ struct Searcher::Memory {
   }
 
   int negamax(const Position& p, uint64_t hash, int depth, int alpha, int beta, int ply);
+  void noteCut(const Position& p, int ply, int depth, Move m);
+  int store(Entry& entry, uint64_t hash, int depth, int ply, Move bestMove, int best,
+            int originalAlpha, int beta, uint64_t guessesBefore);
 };
 
 }  // namespace rules

@@ -42,29 +42,51 @@ int Searcher::Memory::negamax(const Position& p, uint64_t hash, int depth, int a
     }
   }
   const uint64_t guessesBefore = guesses;
+  const int originalAlpha = alpha;
+
+  // Where the level stages the table's move, it is searched before the others are generated:
+  // when it proves the bound, they never are.
+  const bool staged = stageTableMove && isLegal(p, ttMove);
+  int stagedValue = 0;
+  if (staged) {
+    const Position child = makeMove(p, ttMove);
+    const uint64_t h = childHash(p, hash, ttMove);
+    enter(ply, h, ttMove);
+    stagedValue = -negamax(child, h, depth - 1, -beta, -alpha, ply + 1);
+    if (aborted) return 0;
+    if (stagedValue >= beta) {
+      noteCut(p, ply, depth, ttMove);
+      return store(entry, hash, depth, ply, ttMove, stagedValue, originalAlpha, beta,
+                   guessesBefore);
+    }
+  }
 
   generateMoves(p, lists[ply]);
   scoreMoves(p, ply, ttMove);
-  const int originalAlpha = alpha;
   int best = -kInfinity;
   Move bestMove = lists[ply].moves[0];
   const int count = lists[ply].size;
   for (int i = 0; i < count; ++i) {
     const Move m = pick(ply, i);
-    const Position child = makeMove(p, m);
-    const uint64_t h = childHash(p, hash, m);
-    enter(ply, h, m);
-    const uint64_t childGuesses = guesses;
+    uint64_t childGuesses = guesses;
     int v;
-    if (i == 0) {
-      v = -negamax(child, h, depth - 1, -beta, -alpha, ply + 1);
+    if (i == 0 && staged) {
+      v = stagedValue;  // the table's move, picked first
+      childGuesses = guessesBefore;
     } else {
-      v = -negamax(child, h, depth - 1, -alpha - 1, -alpha, ply + 1);
-      if (v > alpha && v < beta && !aborted) {
+      const Position child = makeMove(p, m);
+      const uint64_t h = childHash(p, hash, m);
+      enter(ply, h, m);
+      if (i == 0) {
         v = -negamax(child, h, depth - 1, -beta, -alpha, ply + 1);
+      } else {
+        v = -negamax(child, h, depth - 1, -alpha - 1, -alpha, ply + 1);
+        if (v > alpha && v < beta && !aborted) {
+          v = -negamax(child, h, depth - 1, -beta, -alpha, ply + 1);
+        }
       }
+      if (aborted) return 0;
     }
-    if (aborted) return 0;
     if (v > best) {
       best = v;
       bestMove = m;
@@ -73,17 +95,26 @@ int Searcher::Memory::negamax(const Position& p, uint64_t hash, int depth, int a
         if (alpha >= beta) {
           // One move proves the bound: only the guesses under it count.
           guesses = guessesBefore + (guesses - childGuesses);
-          if (popcount(neighbours(m.to) & p.theirs()) == 0 && !(m == killers[ply][0])) {
-            killers[ply][1] = killers[ply][0];
-            killers[ply][0] = m;
-          }
-          history[p.toMove - 1][historySlot(m)][m.to] += depth * depth;
+          noteCut(p, ply, depth, m);
           break;
         }
       }
     }
   }
+  return store(entry, hash, depth, ply, bestMove, best, originalAlpha, beta, guessesBefore);
+}
 
+// A move that proved a bound: a killer of its ply when it converts nothing, and its history.
+void Searcher::Memory::noteCut(const Position& p, int ply, int depth, Move m) {
+  if (popcount(neighbours(m.to) & p.theirs()) == 0 && !(m == killers[ply][0])) {
+    killers[ply][1] = killers[ply][0];
+    killers[ply][0] = m;
+  }
+  history[p.toMove - 1][historySlot(m)][m.to] += depth * depth;
+}
+
+int Searcher::Memory::store(Entry& entry, uint64_t hash, int depth, int ply, Move bestMove,
+                            int best, int originalAlpha, int beta, uint64_t guessesBefore) {
   // A win at the next ply beats every later one, whatever the guesses beside it valued.
   if (best >= kWinScore - kPlyScore * (ply + 1)) guesses = guessesBefore;
 
