@@ -68,7 +68,8 @@ bool ending(int cols, int rows, int empty, uint32_t seed, Position& out) {
   return true;
 }
 
-constexpr int kWon = rules::kWinScore / 2;  // values beyond this are wins (and below its negative, losses)
+// Values beyond this are wins (and below its negative, losses).
+constexpr int kWon = rules::kWinScore / 2;
 
 TEST(EngineEndings, TheTopLevelNeverPlaysAMoveProvenWorse) {
   // Endings of every size class with one to six empty squares. For each root move the exhaustive

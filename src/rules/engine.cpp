@@ -19,9 +19,11 @@ LevelSettings levelSettings(int level) {
       // quarter of a stone, and it plays what its last, unfinished iteration found.
       return LevelSettings{kMaxPly - 4, 600'000, 0, 10, kStoneScore / 4, true};
     default: {
-      // The top level, for the tools: level 4's way with kTopBudget nodes, and values proven by
-      // the end of the game kept for any depth.
-      LevelSettings s{kMaxPly - 4, kTopBudget, 0, 10, kStoneScore / 4, true};
+      // The top level, for the tools: level 4's way with kTopBudget nodes, but a draw worth only
+      // a stone less (against the sparring partner, 20 games each on 6 x 6 at 150,000 nodes a
+      // move, it scored 62.5% where ten stones scored 47.5%), values proven by the end of the
+      // game kept for any depth, and the table's move searched before the rest is generated.
+      LevelSettings s{kMaxPly - 4, kTopBudget, 0, 1, kStoneScore / 4, true};
       s.exactEndings = true;
       s.stageTableMove = true;
       return s;

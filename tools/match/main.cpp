@@ -51,8 +51,8 @@ int usage() {
                "  N even, at least 2 (2 by default);\n"
                "  S a number from 0 to 18446744073709551615 (1 by default); a player is a\n"
                "  level 1 to %d (1 is the original computer), LEVEL:NODES (a level 2 to %d with\n"
-               "  that budget, 1 to %" PRIu64 " nodes), base2 to base4 (the former search), spar or\n"
-               "  spar:NODES (an engine written apart)\n",
+               "  that budget, 1 to %" PRIu64 " nodes), base2 to base4 (the former search),\n"
+               "  spar or spar:NODES (an engine written apart)\n",
                rules::kTopLevel, rules::kTopLevel, kMaxNodes);
   return 2;
 }

@@ -51,7 +51,8 @@ struct Engine::State {
   static bool ended(const Position& p, int ply, int& value) {
     const Bits me = p.mine();
     if (me && (rules::grow2(me) & p.empty())) return false;
-    int mine = rules::popcount(me), yours = rules::popcount(p.theirs()) + rules::popcount(p.empty());
+    const int mine = rules::popcount(me);
+    const int yours = rules::popcount(p.theirs()) + rules::popcount(p.empty());
     if (!me) {
       value = -kWin + ply;
       return true;
