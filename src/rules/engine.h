@@ -46,6 +46,9 @@ constexpr int kMaxLevel = 4;
 // 10 x 10 board, within the second and a half a player may wait). Offered by the tools (zolbax-engine, zolbax-match), not by the game, whose clock pays
 // each tick a share of the budget and whose keys choose 1 to kMaxLevel.
 constexpr int kTopLevel = 5;
+constexpr uint64_t kTopBudget = 4'000'000;  // the top level's nodes a move
+// The deepest line a search follows, in plies.
+constexpr int kMaxSearchPly = 64;
 
 struct SearchResult {
   bool found = false;  // false when the side to move has no move (or no stones)

@@ -1,6 +1,6 @@
 // The search's memory and the pieces the search runs on (the table, the evaluation, the
-// ordering, the repetitions), shared by the files of the search: engine.cpp (the levels and the
-// root) and engine_search.cpp (the search below the root). Internal to rules/.
+// ordering, the repetitions), shared by the files of the search: engine_root.cpp (the root) and
+// engine_search.cpp (the search below the root). Internal to rules/.
 #pragma once
 
 #include <algorithm>
@@ -14,7 +14,7 @@ namespace rules {
 
 namespace engine_detail {
 
-inline constexpr int kMaxPly = 64;
+inline constexpr int kMaxPly = kMaxSearchPly;
 inline constexpr int kInfinity = 32000;
 inline constexpr int kDecided = kWinScore - kPlyScore * kMaxPly;  // beyond this: a win or a loss
 
@@ -48,7 +48,6 @@ inline int fromTable(int score, int ply) {
 
 inline int historySlot(Move m) { return m.from + 1; }  // 0 for a clone
 
-inline constexpr uint64_t kTopBudget = 4'000'000;
 
 // Game positions a search may meet again: a small filter of their hashes, then the list.
 inline constexpr int kFilterBits = 4096;
