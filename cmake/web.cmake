@@ -77,7 +77,7 @@ endif()
 
 # ---- matches between the computer's levels under node: the search's speed in WebAssembly
 # against the native build's (bench/web_speed.sh)
-add_executable(zolbax-match tools/match/main.cpp tools/match/baseline.cpp)
+add_executable(zolbax-match tools/match/main.cpp tools/match/baseline.cpp tools/match/spar.cpp)
 target_link_libraries(zolbax-match PRIVATE zolbax_rules)
 set_target_properties(zolbax-match PROPERTIES SUFFIX ".js")
 target_compile_options(zolbax-match PRIVATE ${ZOLBAX_WEB_EXCEPTIONS})  # as the rules it links
