@@ -25,7 +25,7 @@ struct FrameState {
   GameKey keys[kKeyQueueSize];
   int keyCount = 0;
 };
-extern FrameState frame;
+extern thread_local FrameState frame;
 void resetFrame();
 
 // Keeps a game key (not Escape) for the next tick; dropped when the tick already has

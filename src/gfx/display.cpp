@@ -2,7 +2,7 @@
 
 #include "platform/platform.h"
 
-DisplayState display;
+thread_local DisplayState display;
 
 void resetDisplay() { display = DisplayState{}; }
 

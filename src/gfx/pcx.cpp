@@ -10,7 +10,7 @@
 #include "gfx/language.h"
 #include "platform/platform.h"
 
-PictureSet pictures;
+thread_local PictureSet pictures;
 
 const AssetEntry kAssetTable[kAssetCount] = {
     {"pix.pcx", &PictureSet::fontImage, 472, 12},

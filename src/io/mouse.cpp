@@ -3,7 +3,7 @@
 #include "io/sound.h"
 #include "platform/platform.h"
 
-MouseState mouse;
+thread_local MouseState mouse;
 
 void resetMouse() { mouse = MouseState{}; }
 

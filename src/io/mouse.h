@@ -17,7 +17,7 @@ struct MouseState {
   bool leftHeld = false;
   bool clickPending = false;
 };
-extern MouseState mouse;
+extern thread_local MouseState mouse;
 void resetMouse();
 
 // Each returns 0 on success or the error code of the failing call.

@@ -12,7 +12,7 @@ struct SoundBank {
   platform::SampleHandle sndFlip = 0;        // "w4.zub": one enemy stone starts to convert
   platform::SampleHandle sndResult = 0;      // "w5.zub": a game is decided
 };
-extern SoundBank soundBank;
+extern thread_local SoundBank soundBank;
 void resetSound();
 
 constexpr float kSoundLibraryVersion = 3.2f;

@@ -10,7 +10,7 @@
 #include "ui/drawing.h"
 #include "ui/text.h"
 
-PanelState panel;
+thread_local PanelState panel;
 
 void resetPanel() { panel = PanelState{}; }
 

@@ -19,7 +19,7 @@ struct PanelState {
   uint8_t ballLit = 0;
   uint8_t quitRequested = 0;
 };
-extern PanelState panel;
+extern thread_local PanelState panel;
 void resetPanel();
 
 void setHotspot(int32_t id, int32_t left, int32_t top, int32_t right, int32_t bottom);

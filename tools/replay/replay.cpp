@@ -236,7 +236,7 @@ std::string finalLine(std::optional<int> status) {
   return out + "]}";
 }
 
-size_t soundsReported = 0;
+thread_local size_t soundsReported = 0;
 
 // A movement as the device reports it: a 32-bit value, held at its ends instead of wrapping.
 int32_t saturated(long long v) {

@@ -9,7 +9,7 @@
 
 namespace headless {
 
-Machine machine;
+thread_local Machine machine;
 
 void reset() {
   machine = Machine{};
