@@ -20,9 +20,7 @@ bool setUp() {
   if (ready) return true;
   if (std::getenv("DISPLAY") == nullptr) return false;
   ready = platform::createWindow("Surface", "Zolbax") && (platform::showWindow(), true) &&
-          platform::displayCreate() && platform::displaySetCooperative() &&
-          platform::displaySetMode(1024, 768, 16) && platform::displayCreatePrimary() &&
-          platform::displayGetBackBuffer();
+          !platform::openScreen(1024, 768, 16).failed();
   return ready;
 }
 

@@ -11,7 +11,12 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 dir="${1:-$root/build-asan}"
 jobs="$(nproc 2>/dev/null || echo 2)"
 
-flags="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
+# Each game's state is thread_local. Every program of ours links its thread_local objects
+# into the executable itself, so they are reached at a fixed offset from the thread pointer
+# (local-exec); without it the linker rewrites the compiler's "add" of the offset into a "lea",
+# which sets no flags, and the null check that UndefinedBehaviorSanitizer puts after it then
+# reads stale flags and reports a null object that is not null.
+flags="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer -ftls-model=local-exec"
 cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DZOLBAX_BUILD_BENCH=OFF -DZOLBAX_WEB_BUILD= \
   -DCMAKE_CXX_FLAGS="$flags" \

@@ -19,6 +19,8 @@ namespace {
 // A freshly reset program and machine.
 class MouseTest : public testsupport::ProgramTest {};
 
+using Result = platform::InputResult;
+
 using Boxes = std::vector<std::pair<std::string, std::string>>;
 
 bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
@@ -28,35 +30,34 @@ bool has(const std::string& text, const std::string& part) { return text.find(pa
 struct SetUpCase {
   const char* name;
   bool headless::Failures::*failure;  // null: nothing fails
-  bool openFails;
+  platform::Step openFails;  // the step that opening the device fails in
   bool deviceExists;
-  int acquireResult;  // 0 ok, 1 no device, -1 the acquisition's error
+  platform::InputResult acquireResult;
   Boxes boxes;
 };
 
 TEST_F(MouseTest, SetUpFailures) {
   const Boxes none;
   const SetUpCase cases[] = {
-      {"nothing fails", nullptr, false, true, 0, none},
-      {"no input object", &headless::Failures::inputCreate, true, false, 1, {{"Shit", "DirectInput Sample"}}},
-      {"no device", &headless::Failures::inputDevice, true, false, 1, none},
-      {"no data format", &headless::Failures::inputFormat, true, true, 0, none},
-      {"no cooperative level", &headless::Failures::inputCooperative, true, true, 0, none},
-      {"no acquisition", &headless::Failures::inputAcquire, false, true, -1,
-       {{"Error Initializing DirectInput", "DirectInput Sample"}}},
+      {"nothing fails", nullptr, platform::Step::None, true, Result::Ok, none},
+      {"no input object", &headless::Failures::inputCreate, platform::Step::InputCreate, false,
+       Result::NotAcquired, {{"Shit", "DirectInput Sample"}}},
+      {"no device", &headless::Failures::inputDevice, platform::Step::InputDevice, false,
+       Result::NotAcquired, none},
+      {"no data format", &headless::Failures::inputFormat, platform::Step::InputFormat, true,
+       Result::Ok, none},
+      {"no cooperative level", &headless::Failures::inputCooperative,
+       platform::Step::InputCooperative, true, Result::Ok, none},
+      {"no acquisition", &headless::Failures::inputAcquire, platform::Step::None, true,
+       Result::Error, {{"Error Initializing DirectInput", "DirectInput Sample"}}},
   };
   for (const SetUpCase& c : cases) {
     testsupport::resetAll();
     if (c.failure != nullptr) machine.fail.*c.failure = true;
-    const int opened = openMouse();
-    if (c.openFails) {
-      EXPECT_EQ(opened, platform::kInputGenericError) << c.name;
-    } else {
-      EXPECT_EQ(opened, 0) << c.name;
-    }
+    const platform::Failure opened = openMouse();
+    EXPECT_EQ(opened.step, c.openFails) << c.name;
     EXPECT_EQ(mouse.mouseDevice, c.deviceExists) << c.name;
-    const int acquired = acquireMouse();
-    EXPECT_EQ(acquired, c.acquireResult == -1 ? platform::kInputGenericError : c.acquireResult) << c.name;
+    EXPECT_EQ(acquireMouse(), c.acquireResult) << c.name;
     EXPECT_EQ(machine.messageBoxes, c.boxes) << c.name;
     EXPECT_EQ(closeMouse(), 0) << c.name;
     EXPECT_FALSE(machine.inputObject) << c.name << ": released at close";
@@ -65,8 +66,8 @@ TEST_F(MouseTest, SetUpFailures) {
 }
 
 TEST_F(MouseTest, CloseReleasesOnceAndReadsNothingAfter) {
-  ASSERT_EQ(openMouse(), 0);
-  ASSERT_EQ(acquireMouse(), 0);
+  ASSERT_EQ(openMouse().step, platform::Step::None);
+  ASSERT_EQ(acquireMouse(), Result::Ok);
   EXPECT_TRUE(machine.acquired);
   EXPECT_EQ(closeMouse(), 0);
   EXPECT_FALSE(machine.acquired);
@@ -76,7 +77,7 @@ TEST_F(MouseTest, CloseReleasesOnceAndReadsNothingAfter) {
   EXPECT_FALSE(mouse.directInput);
   EXPECT_EQ(closeMouse(), 0) << "a second close is harmless";
   machine.pendingDX = 12;
-  EXPECT_EQ(readMouse(), 0);
+  EXPECT_EQ(readMouse(), Result::Ok);
   EXPECT_EQ(mouse.mouseDX, 0);
   EXPECT_EQ(machine.pendingDX, 12) << "no device is read after the close";
 }
@@ -133,8 +134,8 @@ struct ReadCase {
 
 void runReads(const ReadCase& c) {
   testsupport::resetAll();
-  ASSERT_EQ(openMouse(), 0);
-  ASSERT_EQ(acquireMouse(), 0);
+  ASSERT_EQ(openMouse().step, platform::Step::None);
+  ASSERT_EQ(acquireMouse(), Result::Ok);
   mouse.cursorX = 400;
   mouse.cursorY = 300;
   int32_t expectedX = 400, expectedY = 300;
@@ -151,10 +152,10 @@ void runReads(const ReadCase& c) {
       case Left::Down: machine.leftDown = true; break;
     }
     machine.fail.readFail = s.fail == Fail::Other ? 2 : s.fail == Fail::Lost ? 1 : 0;
-    const int result = readMouse();
+    const Result result = readMouse();
     moveCursor();
     const std::string where = std::string(c.name) + ", read " + std::to_string(n + 1);
-    EXPECT_EQ(result, s.fail == Fail::Other ? platform::kInputGenericError : 0) << where;
+    EXPECT_EQ(result, s.fail == Fail::Other ? Result::Error : Result::Ok) << where;
     expectedX += s.moved;
     EXPECT_EQ(mouse.cursorX, expectedX) << where;
     EXPECT_EQ(mouse.clickPending, s.click) << where;
@@ -216,18 +217,18 @@ TEST_F(MouseTest, ReadsAndClicks) {
 }
 
 TEST_F(MouseTest, LostAndNotRegainedStaysLost) {
-  ASSERT_EQ(openMouse(), 0);
-  ASSERT_EQ(acquireMouse(), 0);
+  ASSERT_EQ(openMouse().step, platform::Step::None);
+  ASSERT_EQ(acquireMouse(), Result::Ok);
   machine.pendingDX = 30;
   machine.fail.readFail = 1;
   machine.fail.acquire = true;
-  EXPECT_EQ(readMouse(), platform::kInputGenericError) << "the acquisition's error";
+  EXPECT_EQ(readMouse(), Result::Error) << "the acquisition's error";
   EXPECT_EQ(mouse.mouseDX, 0);
   // The device is not acquired now, and only lost input makes the program acquire it again:
   // later reads fail even once an acquisition would work.
   machine.fail.acquire = false;
-  EXPECT_EQ(readMouse(), platform::kInputNotAcquired);
-  EXPECT_EQ(readMouse(), platform::kInputNotAcquired);
+  EXPECT_EQ(readMouse(), Result::NotAcquired);
+  EXPECT_EQ(readMouse(), Result::NotAcquired);
   EXPECT_FALSE(machine.acquired);
   EXPECT_EQ(machine.pendingDX, 30) << "nothing was consumed";
 }

@@ -18,7 +18,7 @@ using recorder::Recorder;
 // Start-up as the game makes it: the mouse acquired, the back buffer locked once.
 void startUp(Recorder& r) {
   r.soundVersion(3.2f);
-  r.mouseAcquire(platform::kInputOk);
+  r.mouseAcquire(platform::InputResult::Ok);
   r.lockResult(true);
 }
 
@@ -45,7 +45,7 @@ void tickPass(Recorder& r, uint32_t now, const std::function<void()>& reads, int
 }
 
 void readOk(Recorder& r, int dx, int dy, bool left = false) {
-  r.mouseRead(platform::kInputOk, dx, dy, left, false);
+  r.mouseRead(platform::InputResult::Ok, dx, dy, left, false);
 }
 
 bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
@@ -71,13 +71,13 @@ TEST(Recorder, MouseReadsReplayToTheSameHand) {
          tickPass(r, 5000, [&] { readOk(r, 10, 0); });
          for (uint32_t t : {5026u, 5052u}) {
            tickPass(r, t, [&] {
-             r.mouseRead(platform::kInputLost, 0, 0, false, false);
-             r.mouseAcquire(platform::kInputNotAcquired);
+             r.mouseRead(platform::InputResult::Lost, 0, 0, false, false);
+             r.mouseAcquire(platform::InputResult::NotAcquired);
            });
          }
          tickPass(r, 5078, [&] {
-           r.mouseRead(platform::kInputLost, 0, 0, false, false);
-           r.mouseAcquire(platform::kInputOk);
+           r.mouseRead(platform::InputResult::Lost, 0, 0, false, false);
+           r.mouseAcquire(platform::InputResult::Ok);
            readOk(r, 0, 7);
          });
        },
@@ -86,15 +86,15 @@ TEST(Recorder, MouseReadsReplayToTheSameHand) {
       {"lost input taken back at once",
        [](Recorder& r) {
          tickPass(r, 5000, [&] {
-           r.mouseRead(platform::kInputLost, 0, 0, false, false);
-           r.mouseAcquire(platform::kInputOk);
+           r.mouseRead(platform::InputResult::Lost, 0, 0, false, false);
+           r.mouseAcquire(platform::InputResult::Ok);
            readOk(r, -12, 5);
          });
        },
        "\"cursorX\":500,\"cursorY\":389", "readfail lost\nmouse -12 5\nstep\n"},
       {"a read that fails otherwise moves nothing",
        [](Recorder& r) {
-         tickPass(r, 5000, [&] { r.mouseRead(platform::kInputGenericError, 0, 0, false, false); });
+         tickPass(r, 5000, [&] { r.mouseRead(platform::InputResult::Error, 0, 0, false, false); });
          tickPass(r, 5026, [&] { readOk(r, 4, 4); });
        },
        "\"cursorX\":516,\"cursorY\":388", "readfail other\nstep\nmouse 4 4\ntick\n"},

@@ -18,7 +18,7 @@
 #include "ui/panel.h"
 #include "ui/text.h"
 
-AppState app;
+thread_local AppState app;
 
 void resetProgramState() {
   app = AppState{};

@@ -15,7 +15,7 @@ struct AppState {
   int quitCode = 0;
   int exitCode = 0;  // the quit's code once the loop has ended through it
 };
-extern AppState app;
+extern thread_local AppState app;
 
 // Puts the whole program back to "just started": every subsystem's state, not the platform.
 void resetProgramState();

@@ -19,7 +19,7 @@
 #include "ui/panel.h"
 #include "ui/text.h"
 
-FrameState frame;
+thread_local FrameState frame;
 
 void resetFrame() { frame = FrameState{}; }
 

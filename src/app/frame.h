@@ -26,7 +26,7 @@ struct FrameState {
   int keyCount = 0;
   bool recordingFailureShown = false;
 };
-extern FrameState frame;
+extern thread_local FrameState frame;
 void resetFrame();
 
 // Keeps a game key (not Escape) for the next tick; dropped when the tick already has

@@ -25,7 +25,7 @@
 #define ZOLBAX_VERSION "1.0.0"
 #endif
 
-NetGame netGame;
+thread_local NetGame netGame;
 
 void resetNetGame() { netGame = NetGame{}; }
 

@@ -88,7 +88,7 @@ struct NetGame {
   int32_t startCols = 6, startRows = 6;
   int32_t startColours[3][3] = {};
 };
-extern NetGame netGame;
+extern thread_local NetGame netGame;
 void resetNetGame();
 
 // ---- set-up -----------------------------------------------------------------------------------

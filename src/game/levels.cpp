@@ -11,7 +11,7 @@
 #include "game/match.h"
 #include "io/sound.h"
 
-LevelsState levels;
+thread_local LevelsState levels;
 
 namespace {
 
@@ -54,8 +54,17 @@ struct Worker {
   std::atomic<bool> busy{false};            // a search runs or waits to run
   std::atomic<bool> cancel{false};          // the search was dropped: end it soon
 };
-Worker* worker = nullptr;
-bool wantThread = false;
+thread_local Worker* worker = nullptr;
+thread_local bool wantThread = false;
+// A searcher that searches on its game's thread goes with that thread (a game that a test runs
+// on a thread of its own); one with a thread of its own is kept, as above.
+struct WorkerRelease {
+  bool armed = false;
+  ~WorkerRelease() {
+    if (armed && worker != nullptr && !worker->thread.joinable()) delete worker;
+  }
+};
+thread_local WorkerRelease workerRelease;
 
 void workerLoop(Worker* w) {
   for (;;) {
@@ -158,7 +167,10 @@ void useThinkingThread(bool on) {
 }
 
 void prepareThinking() {
-  if (worker == nullptr) worker = new Worker;
+  if (worker == nullptr) {
+    worker = new Worker;
+    workerRelease.armed = true;
+  }
   if (!wantThread) return;
   worker->threaded = true;
   if (!worker->thread.joinable()) {

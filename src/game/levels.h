@@ -41,7 +41,7 @@ struct LevelsState {
   rules::Position posted;
   uint32_t ticksWaited = 0;  // ticks since the posting tick
 };
-extern LevelsState levels;
+extern thread_local LevelsState levels;
 // Back to level 1 and the default seed, nothing thinking (the worker, if any, stays).
 void resetLevels();
 

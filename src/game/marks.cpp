@@ -7,7 +7,7 @@
 #include "gfx/display.h"
 #include "gfx/pcx.h"
 
-MarksState marksState;
+thread_local MarksState marksState;
 
 void resetMarks() { marksState = MarksState{}; }
 

@@ -15,7 +15,7 @@ struct MarksState {
   bool flashed[kMaxBoard][kMaxBoard] = {};
   int32_t flashTicks = 0;
 };
-extern MarksState marksState;
+extern thread_local MarksState marksState;
 void resetMarks();
 
 // A take-back's light stays this many ticks (about a third of a second).

@@ -1,7 +1,7 @@
 #include "game/match.h"
 
-GameState game;
-EffectsState effects;
+thread_local GameState game;
+thread_local EffectsState effects;
 
 void resetGame() { game = GameState{}; }
 void resetEffects() { effects = EffectsState{}; }

@@ -74,7 +74,7 @@ struct GameState {
   HistoryEntry history[kHistorySize];
   int32_t historyFirst = 0, historyCount = 0;
 };
-extern GameState game;
+extern thread_local GameState game;
 void resetGame();
 
 // ---- the moves in flight ------------------------------------------------------------------------
@@ -115,7 +115,7 @@ struct EffectsState {
   int32_t savedX = 0, savedY = 0;
   uint8_t jumpInFlight = 0;
 };
-extern EffectsState effects;
+extern thread_local EffectsState effects;
 void resetEffects();
 
 // ---- reading the game ---------------------------------------------------------------------------

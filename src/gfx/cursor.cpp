@@ -4,7 +4,7 @@
 #include "gfx/pcx.h"
 #include "io/mouse.h"
 
-CursorState cursor;
+thread_local CursorState cursor;
 
 void resetCursor() {
   for (auto& column : cursor.cursorSave) {

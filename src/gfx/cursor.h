@@ -16,7 +16,7 @@ struct CursorState {
   int32_t cursorSaveX = 0;
   int32_t cursorSaveY = 0;
 };
-extern CursorState cursor;
+extern thread_local CursorState cursor;
 // Every saved entry back to "nothing saved".
 void resetCursor();
 

@@ -2,7 +2,7 @@
 
 #include "platform/platform.h"
 
-DisplayState display;
+thread_local DisplayState display;
 
 void resetDisplay() { display = DisplayState{}; }
 
@@ -11,24 +11,21 @@ uint8_t depthFromMasks(uint32_t red, uint32_t green, uint32_t blue) {
 }
 
 const char* setUpDisplay() {
-  if (!platform::displayCreate()) {
-    return "Couldn't create DirectDraw Object. \n";
+  const platform::Failure failure = platform::openScreen(kScreenWidth, kScreenHeight, 16);
+  // What the steps before the failed one made is the game's to release.
+  const auto reached = [&](platform::Step step) {
+    return !failure.failed() || failure.step > step;
+  };
+  if (reached(platform::Step::DisplayCreate)) display.directDraw = true;
+  if (reached(platform::Step::DisplayPrimary)) display.primarySurface = true;
+  switch (failure.step) {
+    case platform::Step::DisplayCreate: return "Couldn't create DirectDraw Object. \n";
+    case platform::Step::DisplayCooperative: return "Couldn't set cooperative level.\n";
+    case platform::Step::DisplayMode: return "Couldn't set the display mode.\n";
+    case platform::Step::DisplayPrimary: return "Couldn't create primary surface.\n";
+    case platform::Step::None: return nullptr;
+    default: return "Couldn't create a back surface.\n";
   }
-  display.directDraw = true;
-  if (!platform::displaySetCooperative()) {
-    return "Couldn't set cooperative level.\n";
-  }
-  if (!platform::displaySetMode(kScreenWidth, kScreenHeight, 16)) {
-    return "Couldn't set the display mode.\n";
-  }
-  if (!platform::displayCreatePrimary()) {
-    return "Couldn't create primary surface.\n";
-  }
-  display.primarySurface = true;
-  if (!platform::displayGetBackBuffer()) {
-    return "Couldn't create a back surface.\n";
-  }
-  return nullptr;
 }
 
 void detectPixelLayout() {

@@ -58,7 +58,7 @@ struct DisplayState {
   ChangedRegion changed;
   HandMarks hand;
 };
-extern DisplayState display;
+extern thread_local DisplayState display;
 void resetDisplay();
 
 // Three 8-bit channels to a pixel of the current layout (low bits dropped).

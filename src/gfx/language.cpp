@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-LanguageState words;
+thread_local LanguageState words;
 
 void resetLanguage() { words = LanguageState{}; }
 

@@ -10,7 +10,7 @@ enum class Language : uint8_t { German, English };
 struct LanguageState {
   Language language = Language::German;
 };
-extern LanguageState words;
+extern thread_local LanguageState words;
 void resetLanguage();
 
 // "de" or "en".

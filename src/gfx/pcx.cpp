@@ -10,7 +10,7 @@
 #include "gfx/language.h"
 #include "platform/platform.h"
 
-PictureSet pictures;
+thread_local PictureSet pictures;
 
 const AssetEntry kAssetTable[kAssetCount] = {
     {"pix.pcx", &PictureSet::fontImage, 472, 12},
@@ -43,11 +43,35 @@ T* allocateOrDie(size_t count) {
   return p;
 }
 
+// The buffers of a game go with the thread that runs it (a game that a test runs on a thread of
+// its own; on the main thread, at the program's end).
+struct BufferRelease {
+  bool armed = false;
+  ~BufferRelease() {
+    if (!armed) return;
+    delete[] pictures.paletteScratch;
+    pictures.paletteScratch = nullptr;
+    for (const AssetEntry& entry : kAssetTable) {
+      Picture& picture = pictures.*entry.picture;
+      delete[] picture.image.pixels;
+      picture.image.pixels = nullptr;
+      delete[] picture.colours;
+      picture.colours = nullptr;
+    }
+    for (int player = 1; player <= 2; ++player) {
+      delete[] pictures.stoneColours[player];
+      pictures.stoneColours[player] = nullptr;
+    }
+  }
+};
+thread_local BufferRelease bufferRelease;
+
 }  // namespace
 
 void allocateBuffers() {
-  // The buffers live for the whole process; a second start-up (tests) reuses them.
+  // The buffers live as long as the game's thread; a second start-up (tests) reuses them.
   if (pictures.paletteScratch == nullptr) {
+    bufferRelease.armed = true;
     pictures.paletteScratch = allocateOrDie<uint8_t>(768);
     for (const AssetEntry& entry : kAssetTable) {
       Picture& picture = pictures.*entry.picture;

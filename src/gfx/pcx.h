@@ -29,7 +29,7 @@ struct PictureSet {
   ColourTable stoneColours[3] = {nullptr, nullptr, nullptr};  // indexed by player 1 and 2
   uint8_t* paletteScratch = nullptr;                          // 768 bytes: r, g, b per entry
 };
-extern PictureSet pictures;
+extern thread_local PictureSet pictures;
 
 struct AssetEntry {
   const char* file;

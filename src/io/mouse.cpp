@@ -3,7 +3,7 @@
 #include "io/sound.h"
 #include "platform/platform.h"
 
-MouseState mouse;
+thread_local MouseState mouse;
 
 void resetMouse() { mouse = MouseState{}; }
 
@@ -11,37 +11,36 @@ namespace {
 constexpr const char* kCaption = "DirectInput Sample";
 }
 
-int openMouse() {
-  if (int err = platform::inputCreate(); err != platform::kInputOk) {
+platform::Failure openMouse() {
+  const platform::Failure failure = platform::openMouse();
+  if (failure.step == platform::Step::InputCreate) {
     platform::messageBox("Shit", kCaption);
-    return err;
+    return failure;
   }
+  // What the steps before the failed one made is the game's to release.
   mouse.directInput = true;
-  if (int err = platform::inputCreateDevice(); err != platform::kInputOk) return err;
-  mouse.mouseDevice = true;
-  if (int err = platform::inputSetDataFormat(); err != platform::kInputOk) return err;
-  if (int err = platform::inputSetCooperative(); err != platform::kInputOk) return err;
-  return 0;
+  if (failure.step != platform::Step::InputDevice) mouse.mouseDevice = true;
+  return failure;
 }
 
-int acquireMouse() {
-  if (!mouse.mouseDevice) return 1;
-  if (int err = platform::inputAcquire(); err != platform::kInputOk) {
+platform::InputResult acquireMouse() {
+  if (!mouse.mouseDevice) return platform::InputResult::NotAcquired;
+  if (const platform::InputResult err = platform::inputAcquire(); err != platform::InputResult::Ok) {
     platform::messageBox("Error Initializing DirectInput", kCaption);
     return err;
   }
-  return 0;
+  return platform::InputResult::Ok;
 }
 
-int readMouse() {
-  if (!mouse.mouseDevice) return 0;
+platform::InputResult readMouse() {
+  if (!mouse.mouseDevice) return platform::InputResult::Ok;
   platform::MouseReading reading;
-  int err;
-  while ((err = platform::inputRead(reading)) == platform::kInputLost) {
+  platform::InputResult err;
+  while ((err = platform::inputRead(reading)) == platform::InputResult::Lost) {
     err = platform::inputAcquire();
-    if (err != platform::kInputOk) break;
+    if (err != platform::InputResult::Ok) break;
   }
-  if (err != platform::kInputOk) {
+  if (err != platform::InputResult::Ok) {
     // A failed read counts as no movement: the last read's motion is not applied a second
     // time, and the buttons keep their last known state.
     mouse.mouseDX = 0;
@@ -52,7 +51,7 @@ int readMouse() {
   mouse.mouseDY = reading.dy;
   mouse.leftButtonDown = reading.buttons[0];
   mouse.rightButtonDown = reading.buttons[1];
-  return 0;
+  return platform::InputResult::Ok;
 }
 
 namespace {

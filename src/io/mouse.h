@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "platform/platform.h"
+
 constexpr int32_t kCursorMaxX = 1014;
 constexpr int32_t kCursorMaxY = 758;
 
@@ -17,13 +19,15 @@ struct MouseState {
   bool leftHeld = false;
   bool clickPending = false;
 };
-extern MouseState mouse;
+extern thread_local MouseState mouse;
 void resetMouse();
 
-// Each returns 0 on success or the error code of the failing call.
-int openMouse();
-int acquireMouse();  // 1 when there is no device
-int readMouse();
+// Opens the device; the step that failed, if one did ("Shit" in a box when it was the first).
+platform::Failure openMouse();
+// Ok, or what the acquisition found (a box says it failed); NotAcquired when there is no device.
+platform::InputResult acquireMouse();
+// Ok, or what the read (or the acquisition after lost input) found.
+platform::InputResult readMouse();
 void moveCursor();
 void pauseWhileRightArrow();
 int closeMouse();

@@ -1,6 +1,6 @@
 #include "io/sound.h"
 
-SoundBank soundBank;
+thread_local SoundBank soundBank;
 
 void resetSound() { soundBank = SoundBank{}; }
 

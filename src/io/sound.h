@@ -17,7 +17,7 @@ struct SoundBank {
   // While set, playEffect stays silent (a take-back finishing its animations at once).
   bool hushed = false;
 };
-extern SoundBank soundBank;
+extern thread_local SoundBank soundBank;
 void resetSound();
 
 constexpr float kSoundLibraryVersion = 3.2f;

@@ -51,7 +51,7 @@ DataFile openDataFileAt(const char* path, uint64_t maxBytes) {
 
 namespace {
 
-char faultText[192];
+thread_local char faultText[192];
 
 // "4 GB", "1.5 MB", "900 bytes": the size a person reads, rounded down to a tenth.
 void sizeText(uint64_t bytes, char* out, size_t n) {

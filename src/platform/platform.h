@@ -10,6 +10,32 @@
 
 namespace platform {
 
+// ---- start-up steps ---------------------------------------------------------------
+
+// The steps of start-up that can fail, in the order the game takes them. A replay script
+// injects a failure and a recording writes one down by the step's name (stepName).
+enum class Step : uint8_t {
+  None,
+  Window,
+  DisplayCreate, DisplayCooperative, DisplayMode, DisplayPrimary, DisplayBackBuffer,
+  InputCreate, InputDevice, InputFormat, InputCooperative, InputAcquire,
+  SoundInit,
+};
+// "window", "display-create", "display-cooperative", "display-mode", "display-primary",
+// "display-backbuffer", "input-create", "input-device", "input-format", "input-cooperative",
+// "input-acquire", "sound-init"; "" for None.
+const char* stepName(Step step);
+// The step of a name as stepName writes it; None for any other name.
+Step stepNamed(const char* name);
+
+// What an opening that can fail in several steps found: the step that failed (None when all
+// went well) and what the backend says of it ("" when it says nothing).
+struct Failure {
+  Step step = Step::None;
+  const char* message = "";
+  bool failed() const { return step != Step::None; }
+};
+
 // ---- window system --------------------------------------------------------------
 
 // Creates the one top-most full-screen window. False when it can't be created.
@@ -51,12 +77,11 @@ uint32_t clockMs();
 
 // ---- display --------------------------------------------------------------------
 
-// The set-up steps, in the order the game calls them. Each is false on failure.
-bool displayCreate();
-bool displaySetCooperative();
-bool displaySetMode(int width, int height, int bitsPerPixel);
-bool displayCreatePrimary();
-bool displayGetBackBuffer();
+// Opens the screen in the window: the display object, its cooperation with the window, the
+// mode of `width` x `height` at `bitsPerPixel`, the primary surface and its back buffer, in
+// this order. The first step that fails ends it and is named (DisplayCreate .. DisplayBackBuffer);
+// what the earlier steps made stays until displayReleasePrimary / displayReleaseObject.
+Failure openScreen(int width, int height, int bitsPerPixel);
 
 struct LockedSurface {
   uint16_t* pixels = nullptr;  // pixel (0, 0)
@@ -83,27 +108,29 @@ void displayReleaseObject();
 
 // ---- mouse device and keyboard --------------------------------------------------
 
-constexpr int kInputOk = 0;
-constexpr int kInputLost = -2147024866;          // input was lost: acquire again
-constexpr int kInputNotAcquired = -2147024884;   // the device is not acquired
-constexpr int kInputGenericError = -2147467259;  // any other failure
+// What a call on the mouse device found.
+enum class InputResult : uint8_t {
+  Ok,
+  Lost,         // input was lost: acquire again
+  NotAcquired,  // the device is not acquired
+  Error,        // any other failure
+};
 
-// Set-up steps in order; each returns kInputOk or an error code.
-int inputCreate();
-int inputCreateDevice();
-int inputSetDataFormat();
-int inputSetCooperative();
+// Opens the mouse device: the input object, the device, its data format and its cooperation
+// with the window, in this order. The first step that fails ends it and is named (InputCreate ..
+// InputCooperative); what the earlier steps made stays until inputReleaseDevice / inputRelease.
+Failure openMouse();
 // Takes the device exclusively while the window has the focus.
-int inputAcquire();
-int inputUnacquire();
+InputResult inputAcquire();
+InputResult inputUnacquire();
 
 struct MouseReading {
   int32_t dx = 0, dy = 0, dz = 0;
   uint8_t buttons[4] = {0, 0, 0, 0};  // 0x80 while held
 };
 // Movement since the previous successful read and the buttons now.
-// kInputLost when the focus was lost since; a failed read consumes nothing.
-int inputRead(MouseReading& out);
+// Lost when the focus was lost since; a failed read consumes nothing.
+InputResult inputRead(MouseReading& out);
 void inputReleaseDevice();
 void inputRelease();
 

@@ -11,7 +11,7 @@
 #include "gfx/layout.h"
 #include "ui/text.h"
 
-DrawingState drawing;
+thread_local DrawingState drawing;
 
 void resetDrawing() { drawing = DrawingState{}; }
 

@@ -10,7 +10,7 @@ struct DrawingState {
   int32_t boardLeft = 0, boardTop = 0;
   uint8_t screenDrawn = 0;
 };
-extern DrawingState drawing;
+extern thread_local DrawingState drawing;
 void resetDrawing();
 
 void drawBoardGrid(int32_t cols, int32_t rows);

@@ -4,7 +4,7 @@
 #include "gfx/cursor.h"
 #include "gfx/language.h"
 
-HelpState help;
+thread_local HelpState help;
 
 void resetHelp() { help.shown = false; }
 

@@ -14,7 +14,7 @@ struct HelpState {
   bool shown = false;
   Pixel16 saved[kHelpHeight][kHelpWidth];  // the screen under the page
 };
-extern HelpState help;
+extern thread_local HelpState help;
 void resetHelp();
 
 // The page's lines in the current language (a null entry ends them); for the tests.

@@ -3,7 +3,7 @@
 #include "gfx/blit.h"
 #include "gfx/cursor.h"
 
-NoticeState notice;
+thread_local NoticeState notice;
 
 void resetNotice() { notice = NoticeState{}; }
 

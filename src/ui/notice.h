@@ -13,7 +13,7 @@ struct NoticeState {
   char text[90] = {};
   int32_t ticksLeft = 0;
 };
-extern NoticeState notice;
+extern thread_local NoticeState notice;
 void resetNotice();
 
 // Shows `line` (upper-case letters, digits and the font's signs; anything else becomes a

@@ -11,7 +11,7 @@
 #include "ui/drawing.h"
 #include "ui/text.h"
 
-PanelState panel;
+thread_local PanelState panel;
 
 void resetPanel() { panel = PanelState{}; }
 

@@ -23,7 +23,7 @@ struct PanelState {
   // (right) when set: the network game lets the local player change only what is theirs.
   void (*localPress)(int32_t id, bool lower) = nullptr;
 };
-extern PanelState panel;
+extern thread_local PanelState panel;
 void resetPanel();
 
 void setHotspot(int32_t id, int32_t left, int32_t top, int32_t right, int32_t bottom);

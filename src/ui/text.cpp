@@ -10,7 +10,7 @@
 #include "ui/pages_english.h"
 #include "gfx/layout.h"
 
-TextState text;
+thread_local TextState text;
 
 void resetText() { text = TextState{}; }
 

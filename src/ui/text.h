@@ -21,7 +21,7 @@ struct TextState {
   uint8_t lineDone = 0;
   int32_t blinkCount = 0;
 };
-extern TextState text;
+extern thread_local TextState text;
 void resetText();
 
 void buildTextPages();

@@ -34,7 +34,7 @@ struct PeerFeed {
     received = 0;
   }
 };
-PeerFeed feed;
+thread_local PeerFeed feed;
 
 class ScriptedLink final : public PeerLink {
  public:

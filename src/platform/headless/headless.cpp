@@ -9,7 +9,7 @@
 
 namespace headless {
 
-Machine machine;
+thread_local Machine machine;
 
 void reset() {
   machine = Machine{};
@@ -100,26 +100,25 @@ void waitForEvent(uint32_t) {}
 
 uint32_t clockMs() { return machine.clock; }
 
-bool displayCreate() {
-  if (machine.fail.displayCreate) return false;
+namespace {
+Failure failed(Step step) { return Failure{step, "injected by the script"}; }
+}  // namespace
+
+Failure openScreen(int width, int height, int bits) {
+  if (machine.fail.displayCreate) return failed(Step::DisplayCreate);
   machine.displayObject = true;
-  return true;
-}
-bool displaySetCooperative() { return !machine.fail.displayCooperative; }
-bool displaySetMode(int width, int height, int bits) {
-  return !machine.fail.displayMode && width == 1024 && height == 768 && bits == 16;
-}
-bool displayCreatePrimary() {
-  if (machine.fail.displayPrimary) return false;
+  if (machine.fail.displayCooperative) return failed(Step::DisplayCooperative);
+  if (machine.fail.displayMode) return failed(Step::DisplayMode);
+  if (width != 1024 || height != 768 || bits != 16) {
+    return Failure{Step::DisplayMode, "only 1024 x 768 at 16 bits"};
+  }
+  if (machine.fail.displayPrimary) return failed(Step::DisplayPrimary);
   machine.primarySurface = true;
   machine.backBuffer.assign(static_cast<size_t>(machine.pitch) * 768, 0);
   if (machine.checkRegion) machine.flipped = machine.backBuffer;
-  return true;
-}
-bool displayGetBackBuffer() {
-  if (machine.fail.displayBackBuffer) return false;
+  if (machine.fail.displayBackBuffer) return failed(Step::DisplayBackBuffer);
   machine.backBufferAttached = true;
-  return true;
+  return Failure{};
 }
 bool displayLock(LockedSurface& out) {
   if (machine.fail.lock || !machine.backBufferAttached || machine.locked) return false;
@@ -152,40 +151,37 @@ void displayReleasePrimary() {
 }
 void displayReleaseObject() { machine.displayObject = false; }
 
-int inputCreate() {
-  if (machine.fail.inputCreate) return kInputGenericError;
+Failure openMouse() {
+  if (machine.fail.inputCreate) return failed(Step::InputCreate);
   machine.inputObject = true;
-  return kInputOk;
-}
-int inputCreateDevice() {
-  if (machine.fail.inputDevice) return kInputGenericError;
+  if (machine.fail.inputDevice) return failed(Step::InputDevice);
   machine.inputDevice = true;
-  return kInputOk;
+  if (machine.fail.inputFormat) return failed(Step::InputFormat);
+  if (machine.fail.inputCooperative) return failed(Step::InputCooperative);
+  return Failure{};
 }
-int inputSetDataFormat() { return machine.fail.inputFormat ? kInputGenericError : kInputOk; }
-int inputSetCooperative() { return machine.fail.inputCooperative ? kInputGenericError : kInputOk; }
-int inputAcquire() {
+InputResult inputAcquire() {
   if (!machine.inputDevice || machine.fail.inputAcquire || machine.fail.acquire) {
-    return kInputGenericError;
+    return InputResult::Error;
   }
   machine.acquired = true;
-  return kInputOk;
+  return InputResult::Ok;
 }
-int inputUnacquire() {
+InputResult inputUnacquire() {
   machine.acquired = false;
-  return kInputOk;
+  return InputResult::Ok;
 }
-int inputRead(MouseReading& out) {
+InputResult inputRead(MouseReading& out) {
   if (machine.fail.readFail == 1) {
     machine.fail.readFail = 0;
     machine.acquired = false;
-    return kInputLost;
+    return InputResult::Lost;
   }
   if (machine.fail.readFail == 2) {
     machine.fail.readFail = 0;
-    return kInputGenericError;
+    return InputResult::Error;
   }
-  if (!machine.acquired) return kInputNotAcquired;
+  if (!machine.acquired) return InputResult::NotAcquired;
   out = MouseReading{};
   out.dx = machine.pendingDX;
   out.dy = machine.pendingDY;
@@ -193,7 +189,7 @@ int inputRead(MouseReading& out) {
   out.buttons[1] = machine.rightDown ? 0x80 : 0;
   machine.pendingDX = 0;
   machine.pendingDY = 0;
-  return kInputOk;
+  return InputResult::Ok;
 }
 void inputReleaseDevice() {
   machine.inputDevice = false;

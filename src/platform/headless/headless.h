@@ -80,7 +80,7 @@ struct Machine {
   std::vector<std::string> sounds;  // click, clone, jump, flip, result in order started
 };
 
-extern Machine machine;
+extern thread_local Machine machine;
 
 // Back to a freshly booted machine with default settings.
 void reset();

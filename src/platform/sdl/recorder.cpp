@@ -132,14 +132,15 @@ uint32_t Recorder::realWait(uint32_t ms, uint32_t now) {
   return left > 0 ? static_cast<uint32_t>(left) : 0;
 }
 
-void Recorder::mouseRead(int result, int32_t dx, int32_t dy, bool left, bool right) {
+void Recorder::mouseRead(platform::InputResult result, int32_t dx, int32_t dy, bool left,
+                         bool right) {
   if (finished_) return;
-  if (result == platform::kInputLost) {
+  if (result == platform::InputResult::Lost) {
     pass_ += "readfail lost\n";
     acquired_ = false;
     return;
   }
-  if (result != platform::kInputOk) {
+  if (result != platform::InputResult::Ok) {
     // Unacquired, the replay's read fails by itself.
     if (acquired_) pass_ += "readfail other\n";
     return;
@@ -152,9 +153,9 @@ void Recorder::mouseRead(int result, int32_t dx, int32_t dy, bool left, bool rig
   right_ = right;
 }
 
-void Recorder::mouseAcquire(int result) {
+void Recorder::mouseAcquire(platform::InputResult result) {
   if (finished_) return;
-  const bool ok = result == platform::kInputOk;
+  const bool ok = result == platform::InputResult::Ok;
   if (passes_ == 0) {
     if (ok) {
       acquired_ = true;

@@ -45,9 +45,9 @@ class Recorder {
   // How long to really sleep for a wait of `ms` that the game computed from its clock.
   uint32_t realWait(uint32_t ms, uint32_t now);
   // A mouse read: its result and, when it succeeded, the motion and the two buttons.
-  void mouseRead(int result, int32_t dx, int32_t dy, bool left, bool right);
+  void mouseRead(platform::InputResult result, int32_t dx, int32_t dy, bool left, bool right);
   // An acquisition of the mouse and its result.
-  void mouseAcquire(int result);
+  void mouseAcquire(platform::InputResult result);
   // A lock of the back buffer and whether it worked.
   void lockResult(bool ok);
   // A poll of the Right-arrow key in the pause.

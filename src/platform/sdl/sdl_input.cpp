@@ -151,24 +151,19 @@ void waitForEvent(uint32_t ms) {
 
 // ---- mouse and keyboard ---------------------------------------------------------
 
-int inputCreate() {
-  return setupStep(SDL_WasInit(SDL_INIT_VIDEO) ? kInputOk : kInputGenericError, "input-create");
-}
-int inputCreateDevice() {
+Failure openMouse() {
+  if (!SDL_WasInit(SDL_INIT_VIDEO)) return failedStep(Step::InputCreate);
   b().inputDevice = true;
-  return kInputOk;
-}
-int inputSetDataFormat() { return kInputOk; }
-int inputSetCooperative() {
-  return setupStep(b().window != nullptr ? kInputOk : kInputGenericError, "input-cooperative");
+  if (b().window == nullptr) return failedStep(Step::InputCooperative);
+  return Failure{};
 }
 
 namespace {
 
-int acquire(Backend& s) {
-  if (!s.inputDevice) return kInputGenericError;
+InputResult acquire(Backend& s) {
+  if (!s.inputDevice) return InputResult::Error;
   // After the window lost the focus, the mouse is ours again only once it has it back.
-  if (s.focusLost && !s.hasFocus) return kInputNotAcquired;
+  if (s.focusLost && !s.hasFocus) return InputResult::NotAcquired;
   if (SDL_SetRelativeMouseMode(SDL_TRUE) != 0) {
     // Not fatal: without relative mode the motion still arrives, only the pointer may leave.
     std::fprintf(stderr, "zolbax: relative mouse mode unavailable: %s\n", SDL_GetError());
@@ -176,28 +171,28 @@ int acquire(Backend& s) {
   flushMotion(s);
   s.acquired = true;
   s.focusLost = false;
-  return kInputOk;
+  return InputResult::Ok;
 }
 
 }  // namespace
 
-int inputAcquire() {
-  const int result = acquire(b());
+InputResult inputAcquire() {
+  const InputResult result = acquire(b());
   if (session != nullptr) session->mouseAcquire(result);
   return result;
 }
 
-int inputUnacquire() {
+InputResult inputUnacquire() {
   Backend& s = b();
   if (s.acquired) releaseMouseMode(s);
   s.acquired = false;
-  return kInputOk;
+  return InputResult::Ok;
 }
 
-int inputRead(MouseReading& out) {
+InputResult inputRead(MouseReading& out) {
   Backend& s = b();
   if (!s.acquired) {
-    const int result = s.focusLost ? kInputLost : kInputNotAcquired;
+    const InputResult result = s.focusLost ? InputResult::Lost : InputResult::NotAcquired;
     if (session != nullptr) session->mouseRead(result, 0, 0, false, false);
     return result;
   }
@@ -211,9 +206,9 @@ int inputRead(MouseReading& out) {
   out.buttons[1] = (buttons & SDL_BUTTON_RMASK) ? 0x80 : 0;
   out.buttons[2] = (buttons & SDL_BUTTON_MMASK) ? 0x80 : 0;
   if (session != nullptr) {
-    session->mouseRead(kInputOk, out.dx, out.dy, out.buttons[0] != 0, out.buttons[1] != 0);
+    session->mouseRead(InputResult::Ok, out.dx, out.dy, out.buttons[0] != 0, out.buttons[1] != 0);
   }
-  return kInputOk;
+  return InputResult::Ok;
 }
 
 void inputReleaseDevice() {

@@ -79,7 +79,8 @@ extern recorder::Recorder* session;  // while the session is recorded
 bool check(bool ok, const char* what);
 // A set-up step's result, which a recording keeps when it failed. Returns `ok` (`result`).
 bool setupStep(bool ok, const char* name);
-int setupStep(int result, const char* name);
+// A step of opening the screen or the mouse that failed, with SDL's word on it.
+platform::Failure failedStep(platform::Step step);
 
 // ---- sdl_wm.cpp: the window manager
 

@@ -63,9 +63,9 @@ bool setupStep(bool ok, const char* name) {
   if (!ok && session != nullptr) session->setupFailure(name);
   return ok;
 }
-int setupStep(int result, const char* name) {
-  setupStep(result == platform::kInputOk, name);
-  return result;
+platform::Failure failedStep(platform::Step step) {
+  setupStep(false, platform::stepName(step));
+  return platform::Failure{step, SDL_GetError()};
 }
 
 }  // namespace sdlbackend

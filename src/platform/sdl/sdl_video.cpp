@@ -347,22 +347,17 @@ void destroyWindow() {
 
 // ---- display --------------------------------------------------------------------
 
-bool displayCreate() {
+Failure openScreen(int width, int height, int bitsPerPixel) {
   Backend& s = b();
-  if (s.window == nullptr) return setupStep(false, "display-create");
+  // The display object: the presentation path into the window.
+  if (s.window == nullptr) return failedStep(Step::DisplayCreate);
   s.direct = chooseDirect(s);
   s.presenting = true;
-  if (s.direct || s.renderer != nullptr) return true;
-  return setupStep(createRenderer(s), "display-create");
-}
-
-bool displaySetCooperative() {
-  Backend& s = b();
-  return setupStep(s.direct || s.renderer != nullptr, "display-cooperative");
-}
-
-bool displaySetMode(int width, int height, int bitsPerPixel) {
-  Backend& s = b();
+  if (!s.direct && s.renderer == nullptr && !createRenderer(s)) {
+    return failedStep(Step::DisplayCreate);
+  }
+  if (!s.direct && s.renderer == nullptr) return failedStep(Step::DisplayCooperative);
+  // The mode: the picture's size, shown 1:1 or scaled into the window.
   bool ok;
   if (bitsPerPixel != 16 || width != kWidth || height != kHeight) {
     ok = false;
@@ -371,13 +366,10 @@ bool displaySetMode(int width, int height, int bitsPerPixel) {
   } else {
     ok = s.renderer != nullptr && setLogicalSize(s);
   }
-  return setupStep(ok, "display-mode");
-}
-
-bool displayCreatePrimary() {
-  Backend& s = b();
+  if (!ok) return failedStep(Step::DisplayMode);
+  // The primary surface with its back buffer.
   if (!s.direct) {
-    if (!createTexture(s)) return setupStep(false, "display-primary");
+    if (!createTexture(s)) return failedStep(Step::DisplayPrimary);
     s.staging.assign(static_cast<size_t>(kWidth) * kHeight, 0);
   }
   s.backBuffer.assign(static_cast<size_t>(kWidth) * kHeight, 0);
@@ -385,10 +377,8 @@ bool displayCreatePrimary() {
   s.mappedFormat = SDL_PIXELFORMAT_UNKNOWN;
   s.created = true;
   s.needPresent = true;
-  return true;
+  return Failure{};
 }
-
-bool displayGetBackBuffer() { return setupStep(b().created, "display-backbuffer"); }
 
 bool displayLock(LockedSurface& out) {
   Backend& s = b();
