@@ -1,0 +1,230 @@
+// The game's page in headless Chromium, driven through its debugging protocol (node's own
+// WebSocket; no package): the start screen on the canvas is the native start screen, pixel for
+// pixel; a click on START starts a game, and a move played with the mouse shows on the board.
+//
+// usage: node --experimental-websocket browser_test.mjs PAGE_DIR NATIVE_REPLAY NATIVE_DIR SERVER
+//   PAGE_DIR       build-web/page (the page as scripts/web.sh serves it)
+//   NATIVE_REPLAY  the native zolbax-replay, run in NATIVE_DIR (which holds data/)
+//   SERVER         scripts/serve_web.py
+// Exits 0 when every check passed, 1 on a failed check, 77 (skipped) when there is no chromium.
+import { spawn, spawnSync } from "node:child_process";
+import fs from "node:fs";
+import os from "node:os";
+import path from "node:path";
+import zlib from "node:zlib";
+
+const [pageDir, nativeReplay, nativeDir, server] = process.argv.slice(2).map((p) => path.resolve(p));
+const chromium = ["chromium", "chromium-browser", "google-chrome"].find(
+  (name) => spawnSync("sh", ["-c", `command -v ${name}`]).status === 0);
+if (!chromium) {
+  console.log("SKIPPED: no chromium on this machine (scripts/setup.sh installs it)");
+  process.exit(77);
+}
+
+const children = [];
+const scratch = fs.mkdtempSync(path.join(os.tmpdir(), "zolbax-browser-"));
+async function finish(code, message) {
+  if (message) console.log(message);
+  await Promise.all(children.map((child) => new Promise((resolve) => {
+    if (child.exitCode !== null || child.signalCode !== null) return resolve();
+    child.on("exit", resolve);
+    child.kill("SIGKILL");
+    setTimeout(resolve, 3000).unref();
+  })));
+  try {
+    fs.rmSync(scratch, { recursive: true, force: true, maxRetries: 3 });
+  } catch (e) {
+    console.log("note: could not remove " + scratch + ": " + e.message);
+  }
+  process.exit(code);
+}
+async function check(ok, what) {
+  if (!ok) await finish(1, "FAILED: " + what);
+  console.log("ok: " + what);
+}
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+setTimeout(() => finish(1, "FAILED: the test took longer than 90 s"), 90000).unref();
+
+// A line a child prints on its standard output or error that matches `pattern`.
+function lineOf(child, pattern, what) {
+  return new Promise((resolve, reject) => {
+    let seen = "";
+    const look = (chunk) => {
+      seen += chunk;
+      const m = pattern.exec(seen);
+      if (m) resolve(m);
+    };
+    child.stdout.on("data", look);
+    child.stderr.on("data", look);
+    child.on("exit", () => reject(new Error(`${what} ended: ${seen.slice(-2000)}`)));
+  });
+}
+
+// ---- the native start screen: the first frame, as the replay tool draws it
+function decodePng(file) {
+  const bytes = fs.readFileSync(file);
+  let at = 8, width = 0, height = 0;
+  const idat = [];
+  while (at < bytes.length) {
+    const length = bytes.readUInt32BE(at), type = bytes.toString("ascii", at + 4, at + 8);
+    const body = bytes.subarray(at + 8, at + 8 + length);
+    if (type === "IHDR") {
+      width = body.readUInt32BE(0);
+      height = body.readUInt32BE(4);
+      if (body[8] !== 8 || body[9] !== 2) throw new Error("not an 8-bit RGB PNG");
+    } else if (type === "IDAT") {
+      idat.push(body);
+    }
+    at += 12 + length;
+  }
+  const raw = zlib.inflateSync(Buffer.concat(idat));
+  const stride = width * 3, out = Buffer.alloc(stride * height);
+  for (let y = 0; y < height; ++y) {
+    const filter = raw[y * (stride + 1)], line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
+    for (let x = 0; x < stride; ++x) {
+      const a = x >= 3 ? out[y * stride + x - 3] : 0, b = y > 0 ? out[(y - 1) * stride + x] : 0;
+      const c = x >= 3 && y > 0 ? out[(y - 1) * stride + x - 3] : 0;
+      let v = line[x];
+      if (filter === 1) v += a;
+      else if (filter === 2) v += b;
+      else if (filter === 3) v += (a + b) >> 1;
+      else if (filter === 4) {
+        const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
+        v += pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+      }
+      out[y * stride + x] = v & 255;
+    }
+  }
+  return { width, height, rgb: out };
+}
+
+const shot = path.join(scratch, "start.png");
+const script = path.join(scratch, "start.txt");
+fs.writeFileSync(script, `option --lang en\ntick\nscreenshot ${shot}\n`);
+const native = spawnSync(nativeReplay, [script], { cwd: nativeDir, encoding: "utf8" });
+await check(native.status === 0 && fs.existsSync(shot), "the native replay tool drew the start screen");
+const start = decodePng(shot);
+
+// ---- the page, served with its headers, in headless Chromium
+const serving = spawn("python3", [server, pageDir, "0"]);
+children.push(serving);
+const address = (await lineOf(serving, /(http:\/\/127\.0\.0\.1:\d+\/)/, "the server"))[1];
+const browser = spawn(chromium, ["--headless=new", "--no-sandbox", "--disable-gpu",
+  "--autoplay-policy=no-user-gesture-required", "--remote-debugging-port=0",
+  "--user-data-dir=" + path.join(scratch, "profile"), "--window-size=1024,768",
+  "--no-first-run", "about:blank"]);
+children.push(browser);
+const devtools = (await lineOf(browser, /DevTools listening on (ws:\/\/[^\s]+)/, "chromium"))[1];
+const port = new URL(devtools).port;
+const targets = await (await fetch(`http://127.0.0.1:${port}/json/list`)).json();
+const target = targets.find((t) => t.type === "page");
+const socket = new WebSocket(target.webSocketDebuggerUrl);
+await new Promise((resolve, reject) => { socket.onopen = resolve; socket.onerror = reject; });
+let nextId = 0;
+const waiting = new Map();
+socket.onmessage = (event) => {
+  const message = JSON.parse(event.data);
+  if (message.id !== undefined && waiting.has(message.id)) {
+    waiting.get(message.id)(message);
+    waiting.delete(message.id);
+  }
+};
+function send(method, params = {}) {
+  const id = ++nextId;
+  socket.send(JSON.stringify({ id, method, params }));
+  return new Promise((resolve) => waiting.set(id, resolve));
+}
+async function evaluate(expression) {
+  const reply = await send("Runtime.evaluate", { expression, returnByValue: true, awaitPromise: true });
+  if (reply.error || reply.result.exceptionDetails) {
+    throw new Error(JSON.stringify(reply.error || reply.result.exceptionDetails));
+  }
+  return reply.result.result.value;
+}
+async function waitFor(expression, what, ms = 20000) {
+  const until = Date.now() + ms;
+  while (Date.now() < until) {
+    if (await evaluate(expression)) return;
+    await sleep(50);
+  }
+  await finish(1, "FAILED: waited in vain for " + what + "; the page says: " +
+    await evaluate("document.getElementById('message').innerText"));
+}
+
+// The page holds its loop after the first picture (a test's hook: window.zolbaxTest).
+await send("Page.enable");
+await send("Page.addScriptToEvaluateOnNewDocument", { source: "window.zolbaxTest = { hold: 1 };" });
+await send("Page.navigate", { url: address + "?lang=en" });
+await waitFor("!!(window.Module && Module.zolbaxPage && Module.zolbaxPage.flips >= 1)",
+  "the first picture on the canvas");
+
+// The canvas's pixels as RGB, read back from the page.
+async function canvasRgb() {
+  const base64 = await evaluate(`(() => {
+    const data = document.getElementById('screen').getContext('2d').getImageData(0, 0, 1024, 768).data;
+    const rgb = new Uint8Array(1024 * 768 * 3);
+    for (let i = 0, j = 0; i < data.length; i += 4) {
+      rgb[j++] = data[i]; rgb[j++] = data[i + 1]; rgb[j++] = data[i + 2];
+    }
+    let text = '';
+    for (let i = 0; i < rgb.length; i += 32768) text += String.fromCharCode(...rgb.subarray(i, i + 32768));
+    return btoa(text);
+  })()`);
+  return Buffer.from(base64, "base64");
+}
+
+// The screenshot holds each field as channelOf gives it (5 or 6 bits, shifted up); the screen
+// spreads each field over 8 bits as the desktop shows it. The same pixel either way.
+const spread5 = (v) => v | (v >> 5), spread6 = (v) => v | (v >> 6);
+const shown = await canvasRgb();
+let differing = 0, firstDiffering = "";
+for (let i = 0; i < 1024 * 768; ++i) {
+  const want = [spread5(start.rgb[3 * i]), spread6(start.rgb[3 * i + 1]), spread5(start.rgb[3 * i + 2])];
+  for (let k = 0; k < 3; ++k) {
+    if (shown[3 * i + k] === want[k]) continue;
+    if (differing++ === 0) firstDiffering = ` (first at ${i % 1024},${Math.floor(i / 1024)})`;
+    break;
+  }
+}
+await check(start.width === 1024 && start.height === 768 && differing === 0,
+  `the canvas shows the native start screen: ${differing} pixels differ${firstDiffering}`);
+
+// ---- START, then a move, with the mouse: positions in the picture mapped to the page's
+const box = await evaluate(`(() => { const b = document.getElementById('screen').getBoundingClientRect();
+  return [b.left, b.top, b.width, b.height]; })()`);
+async function click(x, y) {
+  const at = { x: box[0] + (x + 0.5) * box[2] / 1024, y: box[1] + (y + 0.5) * box[3] / 768 };
+  await send("Input.dispatchMouseEvent", { type: "mouseMoved", ...at });
+  await sleep(60);
+  await send("Input.dispatchMouseEvent", { type: "mousePressed", button: "left", buttons: 1, clickCount: 1, ...at });
+  await sleep(60);
+  await send("Input.dispatchMouseEvent", { type: "mouseReleased", button: "left", buttons: 0, clickCount: 1, ...at });
+  await sleep(100);
+}
+// The share of the pixels of a board square (col, row) of the 6 x 6 board that differ.
+const left6 = 405, top6 = 195;
+function squareChange(before, after, col, row) {
+  let changed = 0;
+  for (let y = top6 + 65 * row + 4; y < top6 + 65 * row + 61; ++y) {
+    for (let x = left6 + 65 * col + 4; x < left6 + 65 * col + 61; ++x) {
+      const i = 3 * (y * 1024 + x);
+      if (before[i] !== after[i] || before[i + 1] !== after[i + 1] || before[i + 2] !== after[i + 2]) ++changed;
+    }
+  }
+  return changed / (57 * 57);
+}
+
+await evaluate("window.zolbaxTest.hold = Infinity, true");
+await click(179, 169);  // START
+await sleep(1500);
+const started = await canvasRgb();
+await check(squareChange(shown, started, 0, 0) > 0.2, "START puts the first stones on the board");
+const empty = squareChange(shown, started, 1, 0);
+// The first player's stone in the top left corner, then the square beside it: a clone.
+await click(left6 + 32, top6 + 32);
+await click(left6 + 65 + 32, top6 + 32);
+await sleep(1500);
+const moved = await canvasRgb();
+await check(empty === 0 && squareChange(started, moved, 1, 0) > 0.2,
+  "a move played with the mouse puts a stone on the square beside the corner");
+finish(0, "PASSED");
