@@ -49,6 +49,7 @@
   let output = "";  // what the game wrote, shown when it ends with a failure
   const page = {
     context, image, words, table, flips: 0, running: false,
+    audioBlocks: 0, heard: false,  // blocks of sound made; whether any was not silence
     showCanvas(shown) { canvas.style.display = shown ? "block" : "none"; },
     print(toError, line) {
       (toError ? console.error : console.log)(line);
@@ -155,7 +156,9 @@
         for (let i = 0; i < BLOCK; ++i) {
           left[at + i] = frames[2 * i] / 32768;
           right[at + i] = frames[2 * i + 1] / 32768;
+          if (frames[2 * i] !== 0) page.heard = true;
         }
+        ++page.audioBlocks;
       }
     };
     node.connect(ctx.destination);

@@ -144,7 +144,8 @@ async function evaluate(expression) {
 async function waitFor(expression, what, ms = 20000) {
   const until = Date.now() + ms;
   while (Date.now() < until) {
-    if (await evaluate(expression)) return;
+    // While a page loads, its document may not be there yet: look again.
+    if (await evaluate(expression).catch(() => false)) return;
     await sleep(50);
   }
   await finish(1, "FAILED: waited in vain for " + what + "; the page says: " +
@@ -214,6 +215,7 @@ function squareChange(before, after, col, row) {
   return changed / (57 * 57);
 }
 
+await check(await evaluate("Module.zolbaxPage.audioBlocks === 0"), "no sound before the first click");
 await evaluate("window.zolbaxTest.hold = Infinity, true");
 await click(179, 169);  // START
 await sleep(1500);
@@ -227,4 +229,41 @@ await sleep(1500);
 const moved = await canvasRgb();
 await check(empty === 0 && squareChange(started, moved, 1, 0) > 0.2,
   "a move played with the mouse puts a stone on the square beside the corner");
+await check(await evaluate("Module.zolbaxPage.audioBlocks > 0 && Module.zolbaxPage.heard"),
+  "the first click started the music and the sounds");
+
+// ---- Escape ends the game to a page that says how to start again
+await send("Input.dispatchKeyEvent", { type: "rawKeyDown", key: "Escape", code: "Escape",
+  windowsVirtualKeyCode: 27 });
+await send("Input.dispatchKeyEvent", { type: "keyUp", key: "Escape", code: "Escape",
+  windowsVirtualKeyCode: 27 });
+const message = "document.getElementById('message').innerText";
+await waitFor(`${message}.includes('Reload the page')`, "the page that Escape leaves");
+await check(await evaluate("getComputedStyle(document.getElementById('screen')).display === 'none'"),
+  "Escape ends the game: the picture is gone and the page says to reload it");
+
+// ---- the page's parameters are the game's options: refused as the game refuses them
+const parameters = [
+  ["?level=9", "zolbax: --level takes 1 to 4"],
+  ["?lang=xx", "zolbax: --lang takes de or en"],
+  ["?seed=-1", "zolbax: --seed takes a number from 0 to 18446744073709551615"],
+  ["?lang=--record", "zolbax: --lang takes de or en"],
+  ["?level=" + "9".repeat(5000), "zolbax: --level takes 1 to 4"],
+];
+// Each new page is told apart from the one before by a mark the one before carries.
+async function open(query) {
+  await evaluate("window.zolbaxLeft = true");
+  await send("Page.navigate", { url: address + query });
+}
+for (const [query, refusal] of parameters) {
+  await open(query);
+  await waitFor(`!window.zolbaxLeft && ${message}.includes(${JSON.stringify(refusal)})`, `the refusal of ${query.slice(0, 20)}`);
+  await check(await evaluate("!Module.zolbaxPage.running && Module.zolbaxPage.flips === 0"),
+    `${query.slice(0, 20)} is refused with the game's line, and nothing runs`);
+}
+// Valid ones start the game; any other parameter is not looked at.
+await open("?level=4&seed=7&lang=de&record=x&window=1");
+await waitFor("!window.zolbaxLeft && !!(window.Module && Module.zolbaxPage && Module.zolbaxPage.flips >= 1)",
+  "the game with valid parameters");
+await check(await evaluate("Module.zolbaxPage.running"), "valid parameters start the game");
 finish(0, "PASSED");
