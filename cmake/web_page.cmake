@@ -5,6 +5,7 @@
 #   page/index.html, page.js     the page: the canvas, the events, Web Audio, the parameters
 #   page/zolbax.js, .wasm        the game; zolbax.worker.js starts the strong levels' thread
 #   page/zolbax.data             data/ as the asset forge made it, packed (--preload-file)
+#   page/zolbax-single.*         the same without threads, for a page without the headers
 #
 # The strong levels think on a worker thread (std::thread): in the browser a Web Worker that
 # shares the module's memory, so everything in the page's module is compiled with -pthread and
@@ -53,6 +54,22 @@ target_link_options(zolbax-page PRIVATE ${ZOLBAX_PAGE_FLAGS}
   --preload-file ${ZOLBAX_FORGED_DATA}@/data --exclude-file *.forged)
 set_property(TARGET zolbax-page APPEND PROPERTY LINK_DEPENDS ${ZOLBAX_FORGED_DATA}/.forged)
 
+# The same game without threads, for a page served without the cross-origin headers (the page
+# chooses): the libraries of the replay tool (with exceptions), the strong levels thinking in
+# the tick that asks them, as the replay tool has them.
+add_executable(zolbax-single ${WEB_BACKEND_SOURCES})
+target_compile_options(zolbax-single PRIVATE ${ZOLBAX_WEB_EXCEPTIONS})
+target_link_libraries(zolbax-single PRIVATE zolbax_game zolbax_platform_files zolbax_mixer)
+set_target_properties(zolbax-single PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${ZOLBAX_PAGE_DIR})
+target_link_options(zolbax-single PRIVATE ${ZOLBAX_WEB_EXCEPTIONS}
+  -sENVIRONMENT=web
+  -sINITIAL_MEMORY=100663296
+  -sEXPORTED_FUNCTIONS=_main,_zolbax_key,_zolbax_right_arrow,_zolbax_pointer,_zolbax_buttons,_zolbax_focus,_zolbax_audio
+  -sEXPORTED_RUNTIME_METHODS=callMain
+  -sINVOKE_RUN=0
+  --preload-file ${ZOLBAX_FORGED_DATA}@/data --exclude-file *.forged)
+set_property(TARGET zolbax-single APPEND PROPERTY LINK_DEPENDS ${ZOLBAX_FORGED_DATA}/.forged)
+
 foreach(file index.html page.js)
   add_custom_command(OUTPUT ${ZOLBAX_PAGE_DIR}/${file}
     COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/${file} ${ZOLBAX_PAGE_DIR}/${file}
@@ -60,4 +77,4 @@ foreach(file index.html page.js)
   list(APPEND ZOLBAX_PAGE_FILES ${ZOLBAX_PAGE_DIR}/${file})
 endforeach()
 add_custom_target(web_page ALL DEPENDS ${ZOLBAX_PAGE_FILES})
-add_dependencies(web_page zolbax-page)
+add_dependencies(web_page zolbax-page zolbax-single)

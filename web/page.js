@@ -167,14 +167,16 @@
   }
 
   // ---- the module
-  if (!window.crossOriginIsolated) {
-    showMessage("This page must be served with the headers\n" +
-                "Cross-Origin-Opener-Policy: same-origin\n" +
-                "Cross-Origin-Embedder-Policy: require-corp\n" +
-                "(the computer's strong levels think on a thread of their own). " +
-                "scripts/web.sh serves it so.");
-    return;
+  // The strong levels think on a thread of their own, which the browser allows only to a page
+  // served with Cross-Origin-Opener-Policy: same-origin and Cross-Origin-Embedder-Policy:
+  // require-corp. Without them the same game runs without threads: the picture then waits
+  // while a strong level thinks (up to about a second at the top level).
+  const threads = window.crossOriginIsolated === true;
+  if (!threads) {
+    console.warn("Served without the cross-origin headers: the strong levels think without a " +
+                 "thread of their own, and the picture waits for them.");
   }
+  page.threads = threads;
   window.Module = {
     zolbaxPage: page,
     print: (line) => page.print(false, line),
@@ -183,6 +185,6 @@
     onAbort(what) { page.ended(1); console.error(what); },
   };
   const script = document.createElement("script");
-  script.src = "zolbax.js";
+  script.src = threads ? "zolbax.js" : "zolbax-single.js";
   document.body.appendChild(script);
 })();

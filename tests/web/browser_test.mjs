@@ -28,7 +28,8 @@ async function finish(code, message) {
   await Promise.all(children.map((child) => new Promise((resolve) => {
     if (child.exitCode !== null || child.signalCode !== null) return resolve();
     child.on("exit", resolve);
-    child.kill("SIGKILL");
+    // Each child leads a process group of its own (Chromium's helpers are in it).
+    try { process.kill(-child.pid, "SIGKILL"); } catch { child.kill("SIGKILL"); }
     setTimeout(resolve, 3000).unref();
   })));
   try {
@@ -106,13 +107,13 @@ await check(native.status === 0 && fs.existsSync(shot), "the native replay tool 
 const start = decodePng(shot);
 
 // ---- the page, served with its headers, in headless Chromium
-const serving = spawn("python3", [server, pageDir, "0"]);
+const serving = spawn("python3", [server, pageDir, "0"], { detached: true });
 children.push(serving);
 const address = (await lineOf(serving, /(http:\/\/127\.0\.0\.1:\d+\/)/, "the server"))[1];
 const browser = spawn(chromium, ["--headless=new", "--no-sandbox", "--disable-gpu",
   "--autoplay-policy=no-user-gesture-required", "--remote-debugging-port=0",
   "--user-data-dir=" + path.join(scratch, "profile"), "--window-size=1024,768",
-  "--no-first-run", "about:blank"]);
+  "--no-first-run", "about:blank"], { detached: true });
 children.push(browser);
 const devtools = (await lineOf(browser, /DevTools listening on (ws:\/\/[^\s]+)/, "chromium"))[1];
 const port = new URL(devtools).port;
@@ -177,18 +178,23 @@ async function canvasRgb() {
 // The screenshot holds each field as channelOf gives it (5 or 6 bits, shifted up); the screen
 // spreads each field over 8 bits as the desktop shows it. The same pixel either way.
 const spread5 = (v) => v | (v >> 5), spread6 = (v) => v | (v >> 6);
-const shown = await canvasRgb();
-let differing = 0, firstDiffering = "";
-for (let i = 0; i < 1024 * 768; ++i) {
-  const want = [spread5(start.rgb[3 * i]), spread6(start.rgb[3 * i + 1]), spread5(start.rgb[3 * i + 2])];
-  for (let k = 0; k < 3; ++k) {
-    if (shown[3 * i + k] === want[k]) continue;
-    if (differing++ === 0) firstDiffering = ` (first at ${i % 1024},${Math.floor(i / 1024)})`;
-    break;
+function differingPixels(shown) {
+  let differing = 0, first = "";
+  for (let i = 0; i < 1024 * 768; ++i) {
+    const want = [spread5(start.rgb[3 * i]), spread6(start.rgb[3 * i + 1]), spread5(start.rgb[3 * i + 2])];
+    for (let k = 0; k < 3; ++k) {
+      if (shown[3 * i + k] === want[k]) continue;
+      if (differing++ === 0) first = ` (first at ${i % 1024},${Math.floor(i / 1024)})`;
+      break;
+    }
   }
+  return differing + " pixels differ" + first;
 }
-await check(start.width === 1024 && start.height === 768 && differing === 0,
-  `the canvas shows the native start screen: ${differing} pixels differ${firstDiffering}`);
+const shown = await canvasRgb();
+await check(start.width === 1024 && start.height === 768 && differingPixels(shown) === "0 pixels differ",
+  `the canvas shows the native start screen: ${differingPixels(shown)}`);
+await check(await evaluate("Module.zolbaxPage.threads === true"),
+  "served with the cross-origin headers, the page runs the game with threads");
 
 // ---- START, then a move, with the mouse: positions in the picture mapped to the page's
 const box = await evaluate(`(() => { const b = document.getElementById('screen').getBoundingClientRect();
@@ -266,4 +272,17 @@ await open("?level=4&seed=7&lang=de&record=x&window=1");
 await waitFor("!window.zolbaxLeft && !!(window.Module && Module.zolbaxPage && Module.zolbaxPage.flips >= 1)",
   "the game with valid parameters");
 await check(await evaluate("Module.zolbaxPage.running"), "valid parameters start the game");
+
+// ---- served without the cross-origin headers: the same game without threads
+const plain = spawn("python3", [server, pageDir, "0", "--plain"], { detached: true });
+children.push(plain);
+const plainAddress = (await lineOf(plain, /(http:\/\/127\.0\.0\.1:\d+\/)/, "the plain server"))[1];
+await evaluate("window.zolbaxLeft = true");
+await send("Page.navigate", { url: plainAddress + "?lang=en" });
+await waitFor("!window.zolbaxLeft && !!(window.Module && Module.zolbaxPage && Module.zolbaxPage.flips >= 1)",
+  "the first picture without the headers");
+const plainShown = await canvasRgb();
+await check(await evaluate("Module.zolbaxPage.threads === false") &&
+  differingPixels(plainShown) === "0 pixels differ",
+  `without the headers the page runs without threads and shows the native start screen: ${differingPixels(plainShown)}`);
 finish(0, "PASSED");

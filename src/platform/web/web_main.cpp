@@ -2,7 +2,9 @@
 // game's own command-line words by web/zolbax.js), the language from the browser's when none is
 // given, then start-up and one pass of the main loop each time the next tick is due, called
 // from the page's timer instead of a blocking loop. The strong levels think on their worker
-// thread (a Web Worker with shared memory: the page is served with the cross-origin headers).
+// thread (a Web Worker with shared memory: the page is served with the cross-origin headers);
+// built without threads (zolbax-single.js, for a page served without them) they search in the
+// tick that posts the search, as the replay tool does, and the picture waits for them.
 #include <emscripten.h>
 
 #include <cstdint>
@@ -95,7 +97,9 @@ int main(int argc, char** argv) {
     options.seedGiven = true;
   }
   applyOptions(options);
+#ifdef __EMSCRIPTEN_PTHREADS__
   useThinkingThread();
+#endif
   if (!initApp()) {
     web_ended_main(0);
     return 0;
