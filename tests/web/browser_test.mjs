@@ -7,58 +7,37 @@
 //   NATIVE_REPLAY  the native zolbax-replay, run in NATIVE_DIR (which holds data/)
 //   SERVER         scripts/serve_web.py
 // Exits 0 when every check passed, 1 on a failed check, 77 (skipped) when there is no chromium.
-import { spawn, spawnSync } from "node:child_process";
+import { spawnSync } from "node:child_process";
 import fs from "node:fs";
-import os from "node:os";
 import path from "node:path";
 import zlib from "node:zlib";
 
+import { Browser, findChromium, sleep } from "./chromium.mjs";
+
 const [pageDir, nativeReplay, nativeDir, server] = process.argv.slice(2).map((p) => path.resolve(p));
-const chromium = ["chromium", "chromium-browser", "google-chrome"].find(
-  (name) => spawnSync("sh", ["-c", `command -v ${name}`]).status === 0);
+const chromium = findChromium();
 if (!chromium) {
   console.log("SKIPPED: no chromium on this machine (scripts/setup.sh installs it)");
   process.exit(77);
 }
 
-const children = [];
-const scratch = fs.mkdtempSync(path.join(os.tmpdir(), "zolbax-browser-"));
+const browser = new Browser();
 async function finish(code, message) {
   if (message) console.log(message);
-  await Promise.all(children.map((child) => new Promise((resolve) => {
-    if (child.exitCode !== null || child.signalCode !== null) return resolve();
-    child.on("exit", resolve);
-    // Each child leads a process group of its own (Chromium's helpers are in it).
-    try { process.kill(-child.pid, "SIGKILL"); } catch { child.kill("SIGKILL"); }
-    setTimeout(resolve, 3000).unref();
-  })));
-  try {
-    fs.rmSync(scratch, { recursive: true, force: true, maxRetries: 3 });
-  } catch (e) {
-    console.log("note: could not remove " + scratch + ": " + e.message);
-  }
+  await browser.close();
   process.exit(code);
 }
 async function check(ok, what) {
   if (!ok) await finish(1, "FAILED: " + what);
   console.log("ok: " + what);
 }
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 setTimeout(() => finish(1, "FAILED: the test took longer than 90 s"), 90000).unref();
-
-// A line a child prints on its standard output or error that matches `pattern`.
-function lineOf(child, pattern, what) {
-  return new Promise((resolve, reject) => {
-    let seen = "";
-    const look = (chunk) => {
-      seen += chunk;
-      const m = pattern.exec(seen);
-      if (m) resolve(m);
-    };
-    child.stdout.on("data", look);
-    child.stderr.on("data", look);
-    child.on("exit", () => reject(new Error(`${what} ended: ${seen.slice(-2000)}`)));
-  });
+const evaluate = (expression) => browser.evaluate(expression);
+const send = (method, params) => browser.send(method, params);
+async function waitFor(expression, what) {
+  if (await browser.waitFor(expression)) return;
+  await finish(1, "FAILED: waited in vain for " + what + "; the page says: " +
+    await evaluate("document.getElementById('message').innerText").catch(() => "nothing"));
 }
 
 // ---- the native start screen: the first frame, as the replay tool draws it
@@ -99,81 +78,23 @@ function decodePng(file) {
   return { width, height, rgb: out };
 }
 
-const shot = path.join(scratch, "start.png");
-const script = path.join(scratch, "start.txt");
+const shot = path.join(browser.scratch, "start.png");
+const script = path.join(browser.scratch, "start.txt");
 fs.writeFileSync(script, `option --lang en\ntick\nscreenshot ${shot}\n`);
 const native = spawnSync(nativeReplay, [script], { cwd: nativeDir, encoding: "utf8" });
 await check(native.status === 0 && fs.existsSync(shot), "the native replay tool drew the start screen");
 const start = decodePng(shot);
 
 // ---- the page, served with its headers, in headless Chromium
-const serving = spawn("python3", [server, pageDir, "0"], { detached: true });
-children.push(serving);
-const address = (await lineOf(serving, /(http:\/\/127\.0\.0\.1:\d+\/)/, "the server"))[1];
-const browser = spawn(chromium, ["--headless=new", "--no-sandbox", "--disable-gpu",
-  "--autoplay-policy=no-user-gesture-required", "--remote-debugging-port=0",
-  "--user-data-dir=" + path.join(scratch, "profile"), "--window-size=1024,768",
-  "--no-first-run", "about:blank"], { detached: true });
-children.push(browser);
-const devtools = (await lineOf(browser, /DevTools listening on (ws:\/\/[^\s]+)/, "chromium"))[1];
-const port = new URL(devtools).port;
-const targets = await (await fetch(`http://127.0.0.1:${port}/json/list`)).json();
-const target = targets.find((t) => t.type === "page");
-const socket = new WebSocket(target.webSocketDebuggerUrl);
-await new Promise((resolve, reject) => { socket.onopen = resolve; socket.onerror = reject; });
-let nextId = 0;
-const waiting = new Map();
-socket.onmessage = (event) => {
-  const message = JSON.parse(event.data);
-  if (message.id !== undefined && waiting.has(message.id)) {
-    waiting.get(message.id)(message);
-    waiting.delete(message.id);
-  }
-};
-function send(method, params = {}) {
-  const id = ++nextId;
-  socket.send(JSON.stringify({ id, method, params }));
-  return new Promise((resolve) => waiting.set(id, resolve));
-}
-async function evaluate(expression) {
-  const reply = await send("Runtime.evaluate", { expression, returnByValue: true, awaitPromise: true });
-  if (reply.error || reply.result.exceptionDetails) {
-    throw new Error(JSON.stringify(reply.error || reply.result.exceptionDetails));
-  }
-  return reply.result.result.value;
-}
-async function waitFor(expression, what, ms = 20000) {
-  const until = Date.now() + ms;
-  while (Date.now() < until) {
-    // While a page loads, its document may not be there yet: look again.
-    if (await evaluate(expression).catch(() => false)) return;
-    await sleep(50);
-  }
-  await finish(1, "FAILED: waited in vain for " + what + "; the page says: " +
-    await evaluate("document.getElementById('message').innerText"));
-}
-
+const address = await browser.serve(server, pageDir);
+await browser.launch(chromium);
 // The page holds its loop after the first picture (a test's hook: window.zolbaxTest).
-await send("Page.enable");
 await send("Page.addScriptToEvaluateOnNewDocument", { source: "window.zolbaxTest = { hold: 1 };" });
 await send("Page.navigate", { url: address + "?lang=en" });
 await waitFor("!!(window.Module && Module.zolbaxPage && Module.zolbaxPage.flips >= 1)",
   "the first picture on the canvas");
 
-// The canvas's pixels as RGB, read back from the page.
-async function canvasRgb() {
-  const base64 = await evaluate(`(() => {
-    const data = document.getElementById('screen').getContext('2d').getImageData(0, 0, 1024, 768).data;
-    const rgb = new Uint8Array(1024 * 768 * 3);
-    for (let i = 0, j = 0; i < data.length; i += 4) {
-      rgb[j++] = data[i]; rgb[j++] = data[i + 1]; rgb[j++] = data[i + 2];
-    }
-    let text = '';
-    for (let i = 0; i < rgb.length; i += 32768) text += String.fromCharCode(...rgb.subarray(i, i + 32768));
-    return btoa(text);
-  })()`);
-  return Buffer.from(base64, "base64");
-}
+const canvasRgb = () => browser.canvasRgb();
 
 // The screenshot holds each field as channelOf gives it (5 or 6 bits, shifted up); the screen
 // spreads each field over 8 bits as the desktop shows it. The same pixel either way.
@@ -256,11 +177,7 @@ const parameters = [
   ["?lang=--record", "zolbax: --lang takes de or en"],
   ["?level=" + "9".repeat(5000), "zolbax: --level takes 1 to 4"],
 ];
-// Each new page is told apart from the one before by a mark the one before carries.
-async function open(query) {
-  await evaluate("window.zolbaxLeft = true");
-  await send("Page.navigate", { url: address + query });
-}
+const open = (query) => browser.open(address + query);
 for (const [query, refusal] of parameters) {
   await open(query);
   await waitFor(`!window.zolbaxLeft && ${message}.includes(${JSON.stringify(refusal)})`, `the refusal of ${query.slice(0, 20)}`);
@@ -274,9 +191,7 @@ await waitFor("!window.zolbaxLeft && !!(window.Module && Module.zolbaxPage && Mo
 await check(await evaluate("Module.zolbaxPage.running"), "valid parameters start the game");
 
 // ---- served without the cross-origin headers: the same game without threads
-const plain = spawn("python3", [server, pageDir, "0", "--plain"], { detached: true });
-children.push(plain);
-const plainAddress = (await lineOf(plain, /(http:\/\/127\.0\.0\.1:\d+\/)/, "the plain server"))[1];
+const plainAddress = await browser.serve(server, pageDir, true);
 await evaluate("window.zolbaxLeft = true");
 await send("Page.navigate", { url: plainAddress + "?lang=en" });
 await waitFor("!window.zolbaxLeft && !!(window.Module && Module.zolbaxPage && Module.zolbaxPage.flips >= 1)",

@@ -37,6 +37,7 @@ EM_JS(void, web_present, (const uint16_t* pixels, const int32_t* rects, int coun
     }
     page.context.putImageData(page.image, 0, 0, x, y, w, h);
   }
+  if (!page.flips) page.firstPicture = performance.now();  // ms since the page was opened
   page.flips = (page.flips || 0) + 1;
 });
 
