@@ -41,14 +41,18 @@
     const r8 = (r << 3) | (r >> 2), g8 = (g << 2) | (g >> 4), b8 = (b << 3) | (b >> 2);
     table[p] = (0xFF000000 | (b8 << 16) | (g8 << 8) | r8) >>> 0;
   }
-  const context = canvas.getContext("2d", { alpha: false });
+  // Desynchronized: the canvas's updates reach the screen without waiting for the page's own
+  // compositing; the page waiting at its start screen costs the browser's renderer about a
+  // third of the processor time it does otherwise (bench/web_page.mjs).
+  const context = canvas.getContext("2d", { alpha: false, desynchronized: true });
   const image = context.createImageData(WIDTH, HEIGHT);
   const words = new Uint32Array(image.data.buffer);
   words.fill(0xFF000000);
 
   let output = "";  // what the game wrote, shown when it ends with a failure
   const page = {
-    context, image, words, table, flips: 0, running: false,
+    context, image, words, table, running: false,
+    frames: 0, flips: 0,  // the ticks' flips, and those of them that changed the picture
     audioBlocks: 0, heard: false,  // blocks of sound made; whether any was not silence
     showCanvas(shown) { canvas.style.display = shown ? "block" : "none"; },
     print(toError, line) {

@@ -114,15 +114,18 @@ export class Browser {
     return Buffer.from(base64, "base64");
   }
 
-  // Processor time (user + system, in clock ticks) of every process of the browser's group.
+  // Processor time (user + system, in clock ticks) of the processes of the browser's group, by
+  // kind: "browser", "renderer" (the page), "gpu-process", "utility" (the audio among them), ...
   cpuTicks() {
-    let ticks = 0;
+    const ticks = {};
     for (const pid of fs.readdirSync("/proc").filter((name) => /^\d+$/.test(name))) {
       try {
         const stat = fs.readFileSync(`/proc/${pid}/stat`, "utf8");
         const fields = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
         if (+fields[2] !== this.browserPid) continue;  // the process group
-        ticks += +fields[11] + +fields[12];
+        const command = fs.readFileSync(`/proc/${pid}/cmdline`, "utf8");
+        const kind = /--type=([a-z-]+)/.exec(command)?.[1] ?? "browser";
+        ticks[kind] = (ticks[kind] ?? 0) + +fields[11] + +fields[12];
       } catch {
         // gone meanwhile
       }

@@ -22,6 +22,8 @@ EM_JS(void, web_show_canvas, (int shown), {
 EM_JS(void, web_present, (const uint16_t* pixels, const int32_t* rects, int count), {
   var page = Module.zolbaxPage;
   if (!page || !page.context) return;
+  page.frames = (page.frames || 0) + 1;  // every tick's flip, with or without a change
+  if (count <= 0) return;
   var words = page.words, table = page.table, first = pixels >> 1;
   for (var i = 0; i < count; ++i) {
     var r = (rects >> 2) + 4 * i;
@@ -36,6 +38,7 @@ EM_JS(void, web_present, (const uint16_t* pixels, const int32_t* rects, int coun
       for (var col = 0; col < w; ++col) words[to + col] = table[HEAPU16[from + col]];
     }
     page.context.putImageData(page.image, 0, 0, x, y, w, h);
+    page.pixels = (page.pixels || 0) + w * h;
   }
   if (!page.flips) page.firstPicture = performance.now();  // ms since the page was opened
   page.flips = (page.flips || 0) + 1;
@@ -163,7 +166,7 @@ bool displayUnlock() {
 bool displayFlip(const Rect* changed, int count) {
   if (!s.primary || s.locked) return false;
   static_assert(sizeof(Rect) == 16, "the page reads a rectangle as four 32-bit values");
-  if (count > 0 && s.window) web_present(s.backBuffer.data(), &changed[0].x, count);
+  if (s.window) web_present(s.backBuffer.data(), count > 0 ? &changed[0].x : nullptr, count);
   return true;
 }
 void displayReleasePrimary() {
