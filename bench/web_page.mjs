@@ -1,7 +1,8 @@
 // The game's page in headless Chromium: what it downloads (each file gzip -9, as a server that
 // compresses sends it), the time from opening it to its first picture, the pictures a second on
 // the start screen, and the processor time of the whole browser (every process of it) while the
-// page waits at the start screen. bench/idle_cpu.sh gives the desktop game's figure for the same.
+// page waits at the start screen, and how the picture goes on while the top level answers a move.
+// bench/idle_cpu.sh gives the desktop game's processor time at the start screen.
 //
 // usage: node --experimental-websocket bench/web_page.mjs [PAGE_DIR]   (default build-web/page)
 // environment: REPEAT (5 openings), SECONDS_EACH (10 s of waiting), PLAIN=1 (served without the
@@ -88,6 +89,41 @@ try {
     console.log(`  processor, ${kind.padEnd(12)} ${share(used)}`);
   }
   console.log(`  processor, all        ${share(total)}`);
+
+  // ---- the top level's answer to a move: the frames a second meanwhile, and the longest time
+  // between two frames (with threads it thinks on its own; without them the picture waits)
+  await browser.open(address + "?lang=en&level=4&seed=3");
+  if (!(await browser.waitFor(ready))) throw new Error("no first picture at level 4");
+  const box = await browser.evaluate(`(() => { const r = document.getElementById('screen')
+    .getBoundingClientRect(); return [r.left, r.top, r.width, r.height]; })()`);
+  const click = async (x, y) => {
+    const at = { x: box[0] + (x + 0.5) * box[2] / 1024, y: box[1] + (y + 0.5) * box[3] / 768 };
+    for (const [type, buttons] of [["mouseMoved", 0], ["mousePressed", 1], ["mouseReleased", 0]]) {
+      await browser.send("Input.dispatchMouseEvent", { type, button: "left", buttons, clickCount: 1, ...at });
+      await sleep(60);
+    }
+  };
+  await browser.evaluate(`(() => { const p = Module.zolbaxPage; let last = p.frames, t = performance.now();
+    window.longestGap = 0;
+    (function look() {
+      if (p.frames !== last) {
+        const now = performance.now();
+        window.longestGap = Math.max(window.longestGap, now - t);
+        t = now;
+        last = p.frames;
+      }
+      requestAnimationFrame(look);
+    })(); })()`);
+  await click(179, 169);  // START
+  await sleep(1500);
+  await browser.evaluate("window.longestGap = 0");
+  const moveFrames0 = await browser.evaluate("Module.zolbaxPage.frames"), m0 = Date.now();
+  await click(405 + 32, 195 + 32);  // the corner's stone, then the square beside it
+  await click(405 + 97, 195 + 32);
+  await sleep(4000);
+  const moveFrames1 = await browser.evaluate("Module.zolbaxPage.frames");
+  console.log(`level 4 answering    ${((moveFrames1 - moveFrames0) * 1000 / (Date.now() - m0)).toFixed(1)}` +
+    ` frames/s; longest time between two frames ${(await browser.evaluate("window.longestGap")).toFixed(0)} ms`);
 
   // The same browser with an empty page, for what it costs by itself.
   await browser.open("about:blank");

@@ -190,6 +190,30 @@ await waitFor("!window.zolbaxLeft && !!(window.Module && Module.zolbaxPage && Mo
   "the game with valid parameters");
 await check(await evaluate("Module.zolbaxPage.running"), "valid parameters start the game");
 
+// ---- the top level (4) answers a move: it thinks on its thread while the picture goes on
+function changedSquares(before, after) {
+  let n = 0;
+  for (let col = 0; col < 6; ++col) {
+    for (let row = 0; row < 6; ++row) n += squareChange(before, after, col, row) > 0.2 ? 1 : 0;
+  }
+  return n;
+}
+await evaluate("window.zolbaxTest.hold = Infinity, true");
+await click(179, 169);  // START
+await sleep(1500);
+const level4 = await canvasRgb();
+await click(left6 + 32, top6 + 32);
+await click(left6 + 65 + 32, top6 + 32);
+const frames0 = await evaluate("Module.zolbaxPage.frames"), t0 = Date.now();
+let answered = false;
+for (let i = 0; i < 20 && !answered; ++i) {
+  await sleep(500);
+  answered = changedSquares(level4, await canvasRgb()) >= 2;
+}
+const frames1 = await evaluate("Module.zolbaxPage.frames");
+console.log(`  (${((frames1 - frames0) * 1000 / (Date.now() - t0)).toFixed(1)} frames/s meanwhile)`);
+await check(answered, "the top level answers the move (its own stone on a second square)");
+
 // ---- served without the cross-origin headers: the same game without threads
 const plainAddress = await browser.serve(server, pageDir, true);
 await evaluate("window.zolbaxLeft = true");
