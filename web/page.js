@@ -122,6 +122,13 @@
       return;
     }
     const code = keyCode(event.code);
+    if (code === 13 && event.altKey) {
+      // Alt+Return switches between full screen and the page, as on the desktop.
+      event.preventDefault();
+      if (document.fullscreenElement) document.exitFullscreen();
+      else document.documentElement.requestFullscreen().catch(() => {});
+      return;
+    }
     if (code === 0) return;
     event.preventDefault();  // F1, Backspace, Space: the game's, not the browser's
     if (!event.repeat) Module._zolbax_key(code, event.altKey ? 1 : 0);
