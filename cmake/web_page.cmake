@@ -38,7 +38,7 @@ target_include_directories(zolbax_game_mt PUBLIC src)
 target_link_libraries(zolbax_game_mt PUBLIC zolbax_rules_mt)
 
 file(GLOB WEB_BACKEND_SOURCES CONFIGURE_DEPENDS src/platform/web/*.cpp)
-add_executable(zolbax-page ${WEB_BACKEND_SOURCES} src/platform/mixer/mixer.cpp)
+add_executable(zolbax-page src/entry/web_main.cpp ${WEB_BACKEND_SOURCES} src/platform/mixer/mixer.cpp)
 target_compile_options(zolbax-page PRIVATE ${ZOLBAX_PAGE_FLAGS})
 target_link_libraries(zolbax-page PRIVATE zolbax_game_mt modplug_mt)
 set(ZOLBAX_PAGE_DIR ${CMAKE_BINARY_DIR}/page)
@@ -57,7 +57,7 @@ set_property(TARGET zolbax-page APPEND PROPERTY LINK_DEPENDS ${ZOLBAX_FORGED_DAT
 # The same game without threads, for a page served without the cross-origin headers (the page
 # chooses): the libraries of the replay tool (with exceptions), the strong levels thinking in
 # the tick that asks them, as the replay tool has them.
-add_executable(zolbax-single ${WEB_BACKEND_SOURCES})
+add_executable(zolbax-single src/entry/web_main.cpp ${WEB_BACKEND_SOURCES})
 target_compile_options(zolbax-single PRIVATE ${ZOLBAX_WEB_EXCEPTIONS})
 target_link_libraries(zolbax-single PRIVATE zolbax_game zolbax_platform_files zolbax_mixer)
 set_target_properties(zolbax-single PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${ZOLBAX_PAGE_DIR})

@@ -123,7 +123,7 @@ bool pollEvent(Event& out) {
   s.events.pop_front();
   return true;
 }
-// The page never sleeps: the next pass is called when it is due (web_main.cpp).
+// The page never sleeps: the next pass is called when it is due (entry/web_main.cpp).
 void waitForEvent(uint32_t) {}
 
 uint32_t clockMs() {
@@ -214,7 +214,7 @@ void inputReleaseDevice() {
 }
 void inputRelease() {}
 
-// The page runs no pass while the Right arrow is held (web_main.cpp), so within a pass it is
+// The page runs no pass while the Right arrow is held (entry/web_main.cpp), so within a pass it is
 // never held: the pause holds the game without holding the page.
 bool rightArrowHeld() { return false; }
 
