@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "game/levels.h"
+#include "game/marks.h"
 #include "rules/engine.h"
 #include "support/fixture.h"
 
@@ -148,8 +149,9 @@ TEST(LevelsOptions, LevelAndSeedOptionsAreCheckedAndShown) {
   }
 }
 
-// The keys 1 to 4 choose the level between games and not during one; the mark beside the
-// computer's face goes again when level 1 comes back, leaving the very picture of level 1.
+// The keys 1 to 4 choose the level between games and not during one; once a level has been
+// chosen its mark stays beside the computer's face, level 1's too (only a game that never chose
+// one shows the faces as they always were).
 TEST(LevelsKeys, DigitsChooseTheLevelOnlyBetweenGames) {
   const std::string dir = shotDir();
   const auto run = replay("tick\nscreenshot " + dir + "/plain.png\nkey 3\ntick\ndump\nscreenshot " +
@@ -164,12 +166,13 @@ TEST(LevelsKeys, DigitsChooseTheLevelOnlyBetweenGames) {
   EXPECT_EQ(field(s[3], "gameRunning"), "1");
   EXPECT_EQ(field(s[3], "level"), "2") << "keys during a game change nothing";
   EXPECT_FALSE(sameBoardAndFaces(dir + "/plain.png", dir + "/three.png"));
-  EXPECT_TRUE(sameBoardAndFaces(dir + "/plain.png", dir + "/back.png"));
+  EXPECT_FALSE(sameBoardAndFaces(dir + "/plain.png", dir + "/back.png")) << "a chosen 1 shows";
+  EXPECT_FALSE(sameBoardAndFaces(dir + "/three.png", dir + "/back.png"));
 }
 
 // A take-back against the computer at every level: the board, the counts, the turn, the moves
-// played and the picture are those before the player's move; the same move again gives the same
-// game as the first time.
+// played and the picture are those before the player's move (once the brief light on the changed
+// squares is out); the same move again gives the same game as the first time.
 TEST(LevelsTakeBack, AgainstTheComputerBothMovesGoBackAndTheSameMoveReplaysTheSame) {
   const std::string dir = shotDir();
   for (int level = 1; level <= rules::kMaxLevel; ++level) {
@@ -178,7 +181,8 @@ TEST(LevelsTakeBack, AgainstTheComputerBothMovesGoBackAndTheSameMoveReplaysTheSa
     const std::string script =
         gameAgainstComputer("option --level " + std::to_string(level) + "\n") + park + "dump\n" +
         "screenshot " + dir + "/before.png\n" + kFirstMove + park + "dump\nscreenshot " + dir +
-        "/after.png\nkey backspace\n" + park + "dump\nscreenshot " + dir + "/back.png\n" +
+        "/after.png\nkey backspace\n" + park + "dump\nticks " + std::to_string(kFlashTicks) +
+        "\nscreenshot " + dir + "/back.png\n" +
         kFirstMove + park + "dump\nscreenshot " + dir + "/again.png\n";
     const auto run = replay(script);
     const auto s = states(run);

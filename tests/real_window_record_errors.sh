@@ -3,13 +3,15 @@
 # nobody reads) or that is one of the game's data files is refused at once, before any window,
 # in one line, with status 1, and the data file is untouched. A recording that fails while the
 # game runs (here a limit on the size of files the game may write, as a full disk would) is
-# reported on standard error when it happens; the game plays on, ends normally on Escape with
+# reported on standard error and above the board when it happens; the game plays on, ends
+# normally on Escape with
 # status 1, and the file holds whole lines that the replay tool replays.
 # --record without a file name, or --record= with an empty one, ends at once with status 2.
 #
-# usage: real_window_record_errors.sh ZOLBAX BUILD_DIR [ZOLBAX_REPLAY]
+# usage: real_window_record_errors.sh ZOLBAX BUILD_DIR [ZOLBAX_REPLAY [XSHOT SHOTCHECK]]
 set -u
 GAME="$1"; DIR="$2"; REPLAY="${3:-$(dirname "$1")/zolbax-replay}"
+XSHOT="${4:-$(dirname "$1")/tests/xshot}"; SHOTCHECK="${5:-$(dirname "$1")/tests/shotcheck}"
 . "$(dirname "$0")/xvfb_lib.sh"
 . "$(dirname "$0")/real_window_players_lib.sh"
 command -v xdotool >/dev/null || fail "xdotool is missing"
@@ -59,6 +61,16 @@ want="zolbax: the recording $WORK_DIR/cut.txt could not be written: File too lar
 [ "$(cat "$WORK_DIR/game.err")" = "$want" ] ||
   fail "a failed recording is not reported while the game runs: $(cat "$WORK_DIR/game.err")"
 kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended when its recording failed"
+# The strip above the board says it too (for about ten seconds): there the screen is not the
+# start screen's.
+sleep 0.5
+"$XSHOT" "$WORK_DIR/failed.png" >/dev/null || fail "no screenshot"
+(cd "$DIR" && printf 'ticks 2\nscreenshot %s\n' "$WORK_DIR/start.png" | "$REPLAY" - >/dev/null) ||
+  fail "the replay tool could not draw the start screen"
+if "$SHOTCHECK" replay "$WORK_DIR/failed.png" "$WORK_DIR/start.png" 0 0 240 3 716 13 >/dev/null 2>&1; then
+  fail "the failed recording is not said on the screen"
+fi
+echo "the failure shows above the board"
 xdotool key Escape
 wait_for_exit 10
 [ "$EXIT_STATUS" = 1 ] || fail "a failed recording: status $EXIT_STATUS, not 1"

@@ -2,6 +2,7 @@
 
 #include "app/frame.h"
 #include "game/levels.h"
+#include "game/marks.h"
 #include "game/match.h"
 #include "gfx/cursor.h"
 #include "gfx/display.h"
@@ -11,6 +12,8 @@
 #include "io/sound.h"
 #include "platform/platform.h"
 #include "ui/drawing.h"
+#include "ui/help_page.h"
+#include "ui/notice.h"
 #include "ui/panel.h"
 #include "ui/text.h"
 
@@ -30,6 +33,9 @@ void resetProgramState() {
   resetSound();
   resetLanguage();
   resetLevels();
+  resetMarks();
+  resetHelp();
+  resetNotice();
 }
 
 // ---- events -----------------------------------------------------------------------

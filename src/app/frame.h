@@ -24,6 +24,7 @@ struct FrameState {
   // Keys other than Escape, in order, for the next tick.
   GameKey keys[kKeyQueueSize];
   int keyCount = 0;
+  bool recordingFailureShown = false;
 };
 extern FrameState frame;
 void resetFrame();

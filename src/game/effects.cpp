@@ -141,6 +141,32 @@ void drawSquare(int32_t col, int32_t row) {
   captureUnderCursor();
 }
 
+void drawStoneOver(int32_t col, int32_t row) {
+  const Cell& cell = cellAt(col, row);
+  if (cell.owner == 0) return;
+  eraseCursor();
+  drawStoneFrame(pictures.growImage, kGrowFrames - 1, 0, cell.x, cell.y, cell.owner);
+  captureUnderCursor();
+}
+
+void finishAnimations() {
+  const bool hushed = soundBank.hushed;
+  soundBank.hushed = true;
+  // Every frame shortens a growth, a flip or the flight, and a flip ends in one growth: a
+  // board of 100 squares settles within a few hundred frames. The bound only guards the loop.
+  for (int frame = 0; frame < 100000; ++frame) {
+    if (effects.jumpInFlight) {
+      jumpTick();
+    } else if (effects.flipsActive || anyGrowActive()) {
+      growTick();
+      if (effects.flipsActive) flipTick();
+    } else {
+      break;
+    }
+  }
+  soundBank.hushed = hushed;
+}
+
 void landJump(int32_t col, int32_t row, int32_t player) {
   const Cell& cell = cellAt(col, row);
   eraseCursor();

@@ -21,3 +21,8 @@ void jumpTick();
 void landJump(int32_t col, int32_t row, int32_t player);
 // Draws the square as its owner leaves it: the background, and the whole stone when it has one.
 void drawSquare(int32_t col, int32_t row);
+// Draws the square's stone, when it has one, over what the square shows (a lit square).
+void drawStoneOver(int32_t col, int32_t row);
+// Runs every animation under way to its end at once, silently: the growths, the flips and a
+// jump in flight land as they would have, tick by tick, with their counts and conversions.
+void finishAnimations();

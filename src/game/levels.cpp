@@ -9,6 +9,7 @@
 #include "game/effects.h"
 #include "game/marks.h"
 #include "game/match.h"
+#include "io/sound.h"
 
 LevelsState levels;
 
@@ -16,6 +17,23 @@ namespace {
 
 // The board as a rules position with the current player to move.
 rules::Position boardPosition() { return positionOnBoard(game.currentPlayer == 2 ? 2 : 1); }
+
+// What a search is for: a level's move, or that level's way with a budget of its own (the
+// hint's; 0 keeps the level's).
+struct Job {
+  int level = 0;
+  uint64_t budget = 0;
+};
+
+rules::SearchResult runSearch(rules::Searcher& searcher, const rules::Position& position,
+                              const Job& job, uint64_t seed, std::atomic<uint64_t>* progress,
+                              const std::atomic<bool>* cancel) {
+  if (job.budget == 0) return searcher.search(position, job.level, seed, progress, cancel);
+  rules::LevelSettings settings = rules::levelSettings(job.level);
+  settings.budget = job.budget;
+  return searcher.searchWith(position, settings, seed ^ (static_cast<uint64_t>(job.level) << 56),
+                             progress, cancel);
+}
 
 // The searcher and, on the real screen, the thread that runs it. Made once at start-up and
 // kept for the life of the process (the worker may still be finishing a dropped search when
@@ -28,7 +46,7 @@ struct Worker {
   std::condition_variable wake;
   bool posted = false;  // under the mutex: a job waits for the worker
   rules::Position position;
-  int level = 0;
+  Job job;
   uint64_t seed = 0;
   rules::SearchResult result;               // valid once done
   std::atomic<uint64_t> progress{0};        // nodes so far
@@ -46,7 +64,7 @@ void workerLoop(Worker* w) {
       w->wake.wait(lock, [w] { return w->posted; });
       w->posted = false;
     }
-    w->result = w->searcher.search(w->position, w->level, w->seed, &w->progress, &w->cancel);
+    w->result = runSearch(w->searcher, w->position, w->job, w->seed, &w->progress, &w->cancel);
     w->done.store(true, std::memory_order_release);
     w->busy.store(false, std::memory_order_release);
   }
@@ -57,14 +75,14 @@ void waitForIdleWorker() {
   while (worker->busy.load(std::memory_order_acquire)) std::this_thread::yield();
 }
 
-void post(ThinkFor what, int level) {
+void post(ThinkFor what, const Job& job) {
   if (worker == nullptr) prepareThinking();
   levels.thinking = what;
   levels.posted = boardPosition();
   levels.ticksWaited = 0;
   const uint64_t seed = searchSeed(game.movesPlayed);
   if (!worker->threaded) {
-    worker->result = worker->searcher.search(levels.posted, level, seed);
+    worker->result = runSearch(worker->searcher, levels.posted, job, seed, nullptr, nullptr);
     worker->done.store(true, std::memory_order_release);
     return;
   }
@@ -77,7 +95,7 @@ void post(ThinkFor what, int level) {
   {
     std::lock_guard<std::mutex> lock(worker->mutex);
     worker->position = levels.posted;
-    worker->level = level;
+    worker->job = job;
     worker->seed = seed;
     worker->posted = true;
   }
@@ -124,6 +142,7 @@ uint64_t mix(uint64_t z) {
 void resetLevels() {
   drop();
   levels.level = 1;
+  levels.levelChosen = false;
   levels.seed = kDefaultSeed;
   levels.thinking = ThinkFor::Nothing;
   levels.ticksWaited = 0;
@@ -152,6 +171,7 @@ void stopThinking() { drop(); }
 
 void newBoard(int32_t left, int32_t top) {
   drop();
+  resetMarks();  // the board is drawn anew: no light, no hint left to put out
   resetBoardState(left, top);
 }
 
@@ -173,7 +193,7 @@ void computerTurn() {
     return;
   }
   if (levels.thinking == ThinkFor::Nothing) {
-    post(ThinkFor::Computer, levels.level);
+    post(ThinkFor::Computer, Job{levels.level, 0});
     return;
   }
   if (levels.thinking != ThinkFor::Computer || !resultDue()) return;
@@ -198,34 +218,46 @@ void hintTick() {
   if (game.selectionActive || game.marksShown) clearMarks();
   // The stone selected and only the hinted target marked: a click there plays it, a click on
   // the stone or the right button lets it go.
-  cellAt(fromCol, fromRow).selected = 1;
-  game.selectedCol = fromCol;
-  game.selectedRow = fromRow;
-  game.selectionActive = 1;
-  markTargets(fromCol, fromRow, toCol - fromCol, toRow - fromRow);
+  markHint(fromCol, fromRow, toCol - fromCol, toRow - fromRow);
 }
 
 bool chooseLevel(int32_t level) {
   if (game.gameRunning || level < 1 || level > rules::kMaxLevel) return false;
   levels.level = level;
+  levels.levelChosen = true;
   return true;
+}
+
+bool stepLevel() { return chooseLevel(levels.level >= rules::kMaxLevel ? 1 : levels.level + 1); }
+
+uint64_t lastSearchNodes() {
+  return worker != nullptr && worker->done.load(std::memory_order_acquire) ? worker->result.nodes : 0;
 }
 
 bool askHint() {
   if (!settled() || !humanToMove() || thinkingNow()) return false;
-  post(ThinkFor::Hint, rules::kMaxLevel);
+  post(ThinkFor::Hint, Job{rules::kMaxLevel, kHintNodes});
   return true;
 }
 
 bool takeBack() {
-  if (thinkingNow()) return false;
+  if (!game.gameRunning || game.gameOver || game.historyCount == 0) return false;
+  // A search under way is abandoned (the worker is told to stop); what moves lands at once.
+  drop();
+  finishAnimations();
+  endTurn();
   const rules::Position before = positionOnBoard(1);
   if (!takeBackMove()) return false;
   if (game.selectionActive || game.marksShown) clearMarks();
+  bool changed[kMaxBoard][kMaxBoard] = {};
   for (int c = 0; c < game.boardCols; ++c) {
     for (int r = 0; r < game.boardRows; ++r) {
-      if (cellAt(c, r).owner != before.ownerAt(c, r)) drawSquare(c, r);
+      if (cellAt(c, r).owner == before.ownerAt(c, r)) continue;
+      drawSquare(c, r);
+      changed[c][r] = true;
     }
   }
+  flashSquares(changed);
+  playEffect(soundBank.sndFlip);
   return true;
 }

@@ -97,7 +97,7 @@ bool commitMove(const rules::Move& move) {
 }
 
 bool takeBackMove() {
-  if (!settled() || !humanToMove() || game.historyCount == 0) return false;
+  if (!settled() || game.historyCount == 0) return false;
   // Against the computer the player moves again: back to the last position with player 1 to
   // move (the computer's reply and the player's move before it).
   int32_t keep = game.historyCount - 1;

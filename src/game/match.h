@@ -147,7 +147,8 @@ bool settled();
 bool commitMove(const rules::Move& move);
 // Takes back the last move (against the computer, its reply and the player's move before it):
 // the board's owners, the counts, the turn, the moves played and the generator as they were.
-// Only in a settled game with a human to move; false when there was nothing to take back.
+// Only in a settled game (against the computer also while the computer is to move: its search
+// is the caller's to abandon); false when there was nothing to take back.
 // The squares are not redrawn: the caller compares the owners before and after.
 bool takeBackMove();
 // A fresh board of the current size whose top left square's line starts at (left, top): every

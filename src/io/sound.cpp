@@ -93,6 +93,7 @@ void startSound() {
 
 void playEffect(platform::SampleHandle sample) {
   if (sample == 0) return;  // its file could not be loaded
+  if (soundBank.effectsOff || soundBank.hushed) return;
   platform::samplePlay(kAnyFreeChannel, sample);
 }
 
@@ -122,6 +123,28 @@ const char* soundErrorText(int code) {
   constexpr int kCount = static_cast<int>(sizeof(kTexts) / sizeof(kTexts[0]));
   if (code < 0 || code >= kCount) return "Unknown error";
   return kTexts[code];
+}
+
+bool switchMusic() {
+  if (!soundBank.musicOff) {
+    soundBank.musicOff = true;
+    if (soundBank.music != 0) platform::musicFree(soundBank.music);
+    soundBank.music = 0;
+    return false;
+  }
+  soundBank.musicOff = false;
+  soundBank.music = platform::musicLoad(kMusicFile);
+  if (soundBank.music == 0) {
+    warnNotLoaded(kMusicFile, "music");
+  } else {
+    platform::musicPlay(soundBank.music);
+  }
+  return true;
+}
+
+bool switchEffects() {
+  soundBank.effectsOff = !soundBank.effectsOff;
+  return !soundBank.effectsOff;
 }
 
 void stopSound() {

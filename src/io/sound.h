@@ -11,6 +11,11 @@ struct SoundBank {
   platform::SampleHandle sndJump = 0;        // "w3.zub": a jump move starts
   platform::SampleHandle sndFlip = 0;        // "w4.zub": one enemy stone starts to convert
   platform::SampleHandle sndResult = 0;      // "w5.zub": a game is decided
+  // The player's switches (M and S), kept for the session; both on at start.
+  bool musicOff = false;
+  bool effectsOff = false;
+  // While set, playEffect stays silent (a take-back finishing its animations at once).
+  bool hushed = false;
 };
 extern SoundBank soundBank;
 void resetSound();
@@ -28,8 +33,15 @@ constexpr int kAnyFreeChannel = -1;
 // output. A music module or sample that can't be loaded is left out after a one-line
 // warning on standard error; the game goes on without it.
 void startSound();
-// Starts one sample on a free channel and returns at once; a null handle does nothing.
+// Starts one sample on a free channel and returns at once; a null handle does nothing, nor
+// does any sample while the sounds are switched off or hushed.
 void playEffect(platform::SampleHandle sample);
+// M: stops the music (frees the module) or loads it again and starts it from its beginning.
+// Returns whether the music is now switched on. A module that can't be loaded again leaves it
+// silent, switched on, with the usual warning.
+bool switchMusic();
+// S: switches the sounds off or on. Returns whether they are now on.
+bool switchEffects();
 // The library's fixed text for an error code; "Unknown error" outside 0..19.
 const char* soundErrorText(int code);
 // Frees the music, then closes the library.

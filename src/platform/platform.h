@@ -137,6 +137,9 @@ void writeStderr(const char* text);
 void debugOutput(const char* text);
 // Shows a modal error box owned by the window.
 void messageBox(const char* text, const char* caption);
+// Why the session's recording stopped being written (the system's words, e.g. "File too
+// large"); nullptr while it is written, or when the session is not recorded.
+const char* recordingFailure();
 // Ends the process at once with `status`.
 [[noreturn]] void exitProcess(int status);
 

@@ -130,8 +130,8 @@ void drawModeFaces(Opponent opponent) {
   blitKeyed(0, 0, 70, 134, 957, 323, upper.image.pixels, upper.colours, upper.image.width, 0);
   blitKeyed(0, 135, 70, 130, 957, 457, lower.image.pixels, lower.colours, lower.image.width, 0);
   // A strong level stands beside the computer's face in the game's own font; level 1 leaves
-  // the faces as they always were.
-  if (levels.level != 1) {
+  // the faces as they always were until a player chooses a level.
+  if (levels.level != 1 || levels.levelChosen) {
     const char digit[2] = {static_cast<char>('0' + levels.level), 0};
     drawText(digit, kLevelMarkX, kLevelMarkY);
   }

@@ -16,7 +16,7 @@ void resetDrawing();
 void drawBoardGrid(int32_t cols, int32_t rows);
 void drawModeFaces(Opponent opponent);
 // Draws the faces again after the computer's level changed, with the new level's mark (none
-// for level 1).
+// for level 1 until a player has chosen a level).
 void drawLevelChange(Opponent opponent);
 void buildStoneColours(int32_t player);
 // Draws the wins as they stand (the game keeps them within what the tally shows).

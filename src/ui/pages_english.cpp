@@ -75,7 +75,7 @@ const char* const kEnglishRulesText[kEnglishRulesLines] = {
     "    ARE A DRAW.",  // 69
     "   A SIDE WITH NO",  // 70
     "   STONES LOSES.",  // 71
-    "",  // 72
+    " F1 SHOWS EVERY KEY",  // 72
     "",  // 73
     " WELL, THAT IS ALL",  // 74
     "",  // 75
@@ -105,8 +105,8 @@ const char* const kEnglishInfoText[kEnglishInfoLines] = {
     "     HAVE FUN!",  // 13
     "",  // 14
     "FOR THE RULES, CLICK",  // 15
-    "  RULES AT THE TOP",  // 16
-    "    OF THE BALL.",  // 17
+    " RULES ABOVE. EVERY",  // 16
+    "KEY: PRESS F1 (HELP)",  // 17
     "",  // 18
     "  WHAT IS ZOLBAX?",  // 19
     "  A BOARD GAME FOR",  // 20

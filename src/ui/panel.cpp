@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "game/levels.h"
 #include "game/match.h"
 #include "gfx/blit.h"
 #include "gfx/cursor.h"
@@ -114,6 +115,17 @@ void panelHover() {
   if (!glowFound) clearGlows();
   if (mouse.clickPending) dispatchLeftClick();
   if (mouse.rightButtonDown) dispatchRightButton();
+  stepLevelByMouse();
+}
+
+void stepLevelByMouse() {
+  const bool pressed = mouse.rightButtonDown && !panel.rightWasDown;
+  panel.rightWasDown = mouse.rightButtonDown ? 1 : 0;
+  if (!pressed || game.gameRunning || !cursorInside(panel.hotspots[VersusComputer])) return;
+  if (!stepLevel()) return;
+  eraseCursor();
+  drawLevelChange(game.opponent);
+  captureUnderCursor();
 }
 
 void dispatchLeftClick() {

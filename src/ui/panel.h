@@ -18,6 +18,7 @@ struct PanelState {
   Hotspot hotspots[kHotspotCount];
   uint8_t ballLit = 0;
   uint8_t quitRequested = 0;
+  uint8_t rightWasDown = 0;  // the right button in the tick before (for its presses)
 };
 extern PanelState panel;
 void resetPanel();
@@ -28,6 +29,9 @@ void initHotspots();
 void panelHover();
 void dispatchLeftClick();
 void dispatchRightButton();
+// A press of the right button on the computer's face while no game runs steps the computer's
+// level (1, 2, ... the top level, then 1 again) and shows it beside the face.
+void stepLevelByMouse();
 void pressButton(int32_t id);
 void lowerButton(int32_t id);
 void drawGlow(int32_t item);

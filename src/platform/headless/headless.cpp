@@ -282,6 +282,9 @@ void debugOutput(const char* text) { machine.debugWrites.emplace_back(text); }
 void messageBox(const char* text, const char* caption) {
   machine.messageBoxes.emplace_back(text, caption);
 }
+// The replay records nothing.
+const char* recordingFailure() { return nullptr; }
+
 [[noreturn]] void exitProcess(int status) { throw headless::ProcessExit{status}; }
 
 bool changeDirectory(const char* path) {

@@ -90,6 +90,12 @@ void debugOutput(const char* text) { std::fputs(text, stderr); }
 void messageBox(const char* text, const char* caption) {
   SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text, b().window);
 }
+const char* recordingFailure() {
+  using sdlbackend::session;
+  using sdlbackend::sessionFile;
+  return session != nullptr && sessionFile.error() != 0 ? std::strerror(sessionFile.error()) : nullptr;
+}
+
 [[noreturn]] void exitProcess(int status) {
   if (!sdlbackend::finish() && status == 0) status = 1;
   std::fflush(stdout);
