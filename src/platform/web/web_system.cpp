@@ -175,6 +175,8 @@ void messageBox(const char* text, const char* caption) {
   web_print(1, caption);
   web_print(1, text);
 }
+// The page records nothing.
+const char* recordingFailure() { return nullptr; }
 [[noreturn]] void exitProcess(int status) {
   web_ended(status);
   emscripten_force_exit(status);
