@@ -9,7 +9,7 @@
 
 # The game code stops a replay's run by throwing (headless::ProcessExit): exceptions on.
 set(ZOLBAX_WEB_EXCEPTIONS -fexceptions)
-foreach(target zolbax_rules zolbax_keys zolbax_game zolbax_platform_files zolbax_headless)
+foreach(target zolbax_rules zolbax_net zolbax_keys zolbax_game zolbax_platform_files zolbax_headless)
   target_compile_options(${target} PRIVATE ${ZOLBAX_WEB_EXCEPTIONS})
 endforeach()
 target_compile_definitions(zolbax_game PRIVATE ZOLBAX_VERSION="${ZOLBAX_VERSION}")
@@ -78,7 +78,7 @@ endif()
 
 # ---- matches between the computer's levels under node: the search's speed in WebAssembly
 # against the native build's (bench/web_speed.sh)
-add_executable(zolbax-match tools/match/main.cpp tools/match/baseline.cpp)
+add_executable(zolbax-match tools/match/main.cpp tools/match/baseline.cpp tools/match/spar.cpp)
 target_link_libraries(zolbax-match PRIVATE zolbax_rules)
 set_target_properties(zolbax-match PROPERTIES SUFFIX ".js")
 target_compile_options(zolbax-match PRIVATE ${ZOLBAX_WEB_EXCEPTIONS})  # as the rules it links

@@ -1,6 +1,6 @@
 // The computer's search: wins it must find, losses it must avoid (and none it may claim that an
 // exhaustive search does not confirm), endings played as the exhaustive search plays them,
-// repetitions, the same answer for the same question, variety among equal moves, the node
+// the same answer for the same question, variety among equal moves, the node
 // budget, no allocation while searching, legal moves everywhere, and no move where there is none.
 //
 // The levels are searched with their own settings but a budget of at most kTestBudget nodes
@@ -20,16 +20,16 @@
 #include "rules/engine.h"
 #include "rules/rules.h"
 #include "support/alloc_counter.h"
+#include "support/engine_cases.h"
 
 namespace {
 
 using rules::Position;
 
-Position parse(const std::string& text) {
-  Position p;
-  EXPECT_TRUE(rules::parsePosition(text, p)) << text;
-  return p;
-}
+using engine_cases::capped;
+using engine_cases::kTestBudget;
+using engine_cases::parse;
+using engine_cases::playedPositions;
 
 // The exact result of a position within `plies` moves for the side to move: 1 a forced win,
 // -1 a forced loss, 0 neither (a draw or not decided so soon). Plain full-width minimax, with
@@ -60,31 +60,6 @@ int solve(const Position& p, int plies, Known* known = nullptr) {
   return best;
 }
 
-constexpr uint64_t kTestBudget = 30'000;
-
-// A level's settings with its budget capped at `budget`.
-rules::LevelSettings capped(int level, uint64_t budget = kTestBudget) {
-  rules::LevelSettings s = rules::levelSettings(level);
-  s.budget = std::min(s.budget, budget);
-  return s;
-}
-
-// A few positions from the middle and the end of games of every size, by random play.
-std::vector<Position> playedPositions(int count, uint32_t seed) {
-  std::mt19937 rng(seed);
-  std::vector<Position> out;
-  rules::MoveList list;
-  while (static_cast<int>(out.size()) < count) {
-    Position p = rules::startPosition(5 + rng() % 6, 5 + rng() % 6);
-    const int plies = rng() % 120;
-    for (int i = 0; i < plies && rules::verdict(p).outcome == rules::Outcome::Running; ++i) {
-      rules::generateMoves(p, list);
-      p = rules::makeMove(p, list.moves[rng() % list.size]);
-    }
-    if (rules::verdict(p).outcome == rules::Outcome::Running) out.push_back(p);
-  }
-  return out;
-}
 
 // One searcher for the whole file: its table is allocated once, as the game does.
 rules::Searcher& searcher() {
@@ -293,59 +268,6 @@ TEST(EngineTactics, ContemptValuesADrawBelowEvenAndStillPrefersItToALoss) {
     EXPECT_FALSE(r.move.isJump()) << "contempt " << contempt;
     EXPECT_EQ(r.move.to, rules::squareOf(0, 0)) << "contempt " << contempt;
     EXPECT_EQ(r.score, -contempt * rules::kStoneScore) << "contempt " << contempt;
-  }
-}
-
-// ---- repetitions -----------------------------------------------------------------------------
-
-TEST(EngineRepetition, AheadTheLevelsNeverPlayIntoAPositionTheGameHasSeen) {
-  // Positions where a level, ahead in stones, plays a jump: told that the game has seen the
-  // position after it, the level plays another move, into no position the game has seen.
-  const std::vector<Position> positions = playedPositions(300, 8);
-  int checked = 0;
-  for (size_t i = 0; i < positions.size() && checked < 6; ++i) {
-    const Position& p = positions[i];
-    if (rules::popcount(p.mine()) <= rules::popcount(p.theirs())) continue;
-    const rules::LevelSettings settings = capped(rules::kTopLevel, 3000);
-    const rules::SearchResult plain = searcher().searchWith(p, settings, i);
-    if (!plain.move.isJump()) continue;
-    ++checked;
-    const uint64_t seen[] = {rules::hashOf(rules::makeMove(p, plain.move)), rules::hashOf(p)};
-    rules::SearchControl control;
-    control.history = seen;
-    control.historySize = 2;
-    const rules::SearchResult r = searcher().searchWith(p, settings, i, control);
-    ASSERT_TRUE(r.found);
-    EXPECT_FALSE(r.move == plain.move) << rules::formatPosition(p);
-    EXPECT_NE(rules::hashOf(rules::makeMove(p, r.move)), seen[0]);
-  }
-  EXPECT_EQ(checked, 6);
-}
-
-TEST(EngineRepetition, BehindALevelTakesAThirdRepetitionAsADraw) {
-  // Player 1 has one stone against thirty. Its jump to (2,0) leads to a position the game has
-  // seen twice: the third time ends the game as a draw, worth the level's contempt, which it
-  // takes before any loss of stones. Seen once, the position is just another losing move.
-  const Position p = parse("100222/000222/222222/222222/222222/222222:1");
-  const rules::Move jump{static_cast<int8_t>(rules::squareOf(0, 0)),
-                         static_cast<int8_t>(rules::squareOf(2, 0))};
-  ASSERT_TRUE(rules::isLegal(p, jump));
-  const uint64_t child = rules::hashOf(rules::makeMove(p, jump));
-  const uint64_t twice[] = {child, rules::hashOf(p), child, rules::hashOf(p)};
-  for (int level = 2; level <= rules::kTopLevel; ++level) {
-    const rules::LevelSettings settings = capped(level, 5000);
-    const int draw = -settings.contempt * rules::kStoneScore;
-    rules::SearchControl control;
-    control.history = twice;
-    control.historySize = 4;
-    const rules::SearchResult r = searcher().searchWith(p, settings, 1, control);
-    EXPECT_EQ(r.move, jump) << "level " << level;
-    EXPECT_EQ(r.score, draw) << "level " << level;
-    control.historySize = 2;  // seen once
-    const rules::SearchResult once = searcher().searchWith(p, settings, 1, control);
-    EXPECT_LT(once.score, draw - 8 * rules::kStoneScore) << "level " << level;
-    const rules::SearchResult plain = searcher().searchWith(p, settings, 1);
-    EXPECT_EQ(once.score, plain.score) << "level " << level;
   }
 }
 

@@ -72,6 +72,16 @@ out=$("$match" --size 5x5 --games 2 --seed 2 5:3000 base2)
 [[ $(echo "$out" | head -n1) == *'"side1":"5:3000","side2":"base2"'* ]] || {
   echo "players not named: $(echo "$out" | head -n1)"; fail=1; }
 
+# The engine written apart plays too, with level 4's budget or its own; standard error sums each
+# player's processor time.
+out=$("$match" --size 5x5 --games 2 --seed 3 spar:2000 2 2>/tmp/match_err.$$)
+grep -q '^processor time in all moves: [0-9]* ms ("spar:2000"), [0-9]* ms (2)$' /tmp/match_err.$$ || {
+  echo "no processor times: $(cat /tmp/match_err.$$)"; fail=1; }
+[[ $(echo "$out" | tail -n1) =~ ^\{\"games\":2,\"levels\":\[\"spar:2000\",2\] ]] || {
+  echo "spar:2000 against 2:"; echo "$out"; fail=1; }
+[[ $(echo "$out" | head -n1) == *'"side1":"spar:2000","side2":2'* ]] || {
+  echo "spar not named: $(echo "$out" | head -n1)"; fail=1; }
+
 # From a given position, player 2 to move: no opening, the first player of each pair plays the
 # side to move.
 out=$("$match" --start 11220/11220/00000/22011/22011:2 --games 2 --seed 1 3 2)
@@ -93,6 +103,11 @@ bad_args=(
   "1 base5"
   "1 base"
   "1 two"
+  "1 spar:"
+  "1 spar:0"
+  "1 spar:1000000001"
+  "1 spar:x"
+  "1 sparring"
   "--games 3 1 2"
   "--games 0 1 2"
   "--games 1 2"

@@ -72,7 +72,7 @@ TEST(ReplayState, DumpHasExactlyTheContractKeys) {
       "marksShown", "pieces", "wins", "levels", "grows", "flips", "flipsActive",
       "jumpInFlight", "jump", "scrollLine", "scrollCol", "penX", "penY", "lineDone",
       "blinkCount", "rulesShown", "ballLit", "rng", "sounds", "music", "level", "language",
-      "movesPlayed"};
+      "movesPlayed", "net", "netApplied"};
   EXPECT_EQ(keys, expected);
   EXPECT_NE(line.find(R"("tick":1,"clock":5000,"cursorX":512,"cursorY":384)"), std::string::npos) << line;
   EXPECT_NE(line.find(R"("colourDepth":16)"), std::string::npos);
@@ -80,7 +80,9 @@ TEST(ReplayState, DumpHasExactlyTheContractKeys) {
   EXPECT_NE(line.find(R"("owners":["000000","000000","000000","000000","000000","000000"])"), std::string::npos);
   EXPECT_NE(line.find(R"("levels":[[13,2,2],[0,0,6]])"), std::string::npos);
   EXPECT_NE(line.find(R"("rng":1)"), std::string::npos);
-  EXPECT_NE(line.find(R"("level":1,"language":"de","movesPlayed":0})"), std::string::npos) << line;
+  EXPECT_NE(line.find(R"("level":1,"language":"de","movesPlayed":0,"net":"off","netApplied":0})"),
+            std::string::npos)
+      << line;
 }
 
 TEST(ReplayState, ClockMovesOnlyWhenTheScriptMovesIt) {
@@ -458,7 +460,7 @@ TEST(ReplayOptions, MovesPlayedCountsEveryCommittedMoveOfTheGame) {
   const int moves[] = {0, 0, 1, 2, 2, 0};
   for (int i = 0; i < 6; ++i) {
     EXPECT_NE(run.lines[i].find(expected[i]), std::string::npos) << i << ": " << run.lines[i];
-    EXPECT_NE(run.lines[i].find("\"movesPlayed\":" + std::to_string(moves[i]) + "}"), std::string::npos)
+    EXPECT_NE(run.lines[i].find("\"movesPlayed\":" + std::to_string(moves[i]) + ","), std::string::npos)
         << i << ": " << run.lines[i];
   }
 }

@@ -1,6 +1,7 @@
 #include "app/app.h"
 
 #include "app/frame.h"
+#include "app/net_game.h"
 #include "game/levels.h"
 #include "game/marks.h"
 #include "game/match.h"
@@ -36,6 +37,7 @@ void resetProgramState() {
   resetMarks();
   resetHelp();
   resetNotice();
+  resetNetGame();
 }
 
 // ---- events -----------------------------------------------------------------------
@@ -104,6 +106,7 @@ bool initApp() {
   acquireMouse();
   startSound();
   prepareThinking();
+  startNetGame();
   return true;
 }
 
@@ -133,6 +136,7 @@ uint32_t msUntilNextTick() {
 
 void shutdownApp() {
   stopThinking();
+  stopNetGame();
   closeMouse();
   stopSound();
 }

@@ -1,5 +1,6 @@
 #include "app/frame.h"
 
+#include "app/net_game.h"
 #include "game/effects.h"
 #include "game/levels.h"
 #include "game/marks.h"
@@ -66,7 +67,7 @@ void actOnKeys() {
       closeHelp();
       continue;
     }
-    if (k.alt) continue;
+    if (k.alt || netKey(k.key)) continue;
     if (k.key == platform::kKeyF1) {
       openHelp();
     } else if (k.key == 'M') {
@@ -110,6 +111,8 @@ void frameStep() {
       // While the help is shown the game waits: a key or a click closes it, and the game goes
       // on in the next tick. The glass ball's scroller beside it types on.
       const bool helpBefore = help.shown;
+      // The other side's changes wait with the rest of the game while the help is shown.
+      if (!helpBefore) netTick();
       if (!helpBefore) thinkTick();
       actOnKeys();
       if (helpBefore && help.shown && (mouse.clickPending || mouse.rightButtonDown)) closeHelp();
@@ -129,7 +132,7 @@ void frameStep() {
         if (!effects.jumpInFlight) {
           panelHover();
           if (game.gameRunning) {
-            handleMoveInput();
+            netMoveInput();
             growTick();
             if (effects.flipsActive) {
               flipTick();

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "app/net_game.h"
 #include "game/levels.h"
 #include "rules/engine.h"
 
@@ -27,6 +28,10 @@ const char* const kUsage =
     "  --seed S         the seed with which the strong levels vary their play\n"
     "                   (0 to 18446744073709551615); drawn at start-up without it\n"
     "  --record FILE    write the whole session to FILE as a zolbax-replay script\n"
+  "  --host [PORT]    a game over the network: wait for the other player on PORT\n"
+  "                   (every interface; 7411 without it) and play player 1\n"
+  "  --join HOST[:PORT]  join the game waiting at HOST (port 7411 without one)\n"
+  "                   and play player 2\n"
     "  --help           show this help and end\n"
     "  --version        show the version and end\n"
     "\n"
@@ -45,6 +50,7 @@ const char* const kUsage =
     "                   the computer thinks\n"
     "  M, S             switch the music, the sounds off and on again\n"
     "  Alt+Enter        switch between a window and full screen\n"
+  "  W                after a network game has ended: wait (or join) again\n"
     "\n"
     "The pictures, music and samples are read from data/ in the current directory,\n"
     "or else from where the game is installed. Without a sound device the game\n"
@@ -131,6 +137,42 @@ OptionsVerdict parseOptions(const std::vector<std::string>& args, GameOptions& o
       }
       options.seedGiven = true;
       options.recorded.push_back("--seed " + std::to_string(options.seed));
+    } else if (arg == "--host" || startsWith(arg, "--host=")) {
+      // The port is optional: the next word is taken only when it is one.
+      std::string text;
+      if (arg != "--host") {
+        text = arg.substr(7);
+      } else if (i + 1 < args.size() && !args[i + 1].empty() && args[i + 1][0] >= '0' &&
+                 args[i + 1][0] <= '9') {
+        text = args[++i];
+      }
+      uint16_t port = net::kDefaultPort;
+      if ((arg != "--host" || !text.empty()) && !net::parsePort(text, port)) {
+        problem = "zolbax: --host takes a port from 1 to 65535, not '" + text + "'";
+        return OptionsVerdict::Refused;
+      }
+      if (options.netGame) {
+        problem = "zolbax: --host and --join are given more than once";
+        return OptionsVerdict::Refused;
+      }
+      options.netGame = true;
+      options.netRole = net::Role::Host;
+      options.netAddress = net::Address{"", port};
+    } else if (arg == "--join" || startsWith(arg, "--join=")) {
+      std::string text;
+      net::Address address;
+      if (!value("--join", text) || !net::parseAddress(text, address)) {
+        problem = "zolbax: --join takes HOST or HOST:PORT";
+        if (!text.empty()) problem += ", not '" + text + "'";
+        return OptionsVerdict::Refused;
+      }
+      if (options.netGame) {
+        problem = "zolbax: --host and --join are given more than once";
+        return OptionsVerdict::Refused;
+      }
+      options.netGame = true;
+      options.netRole = net::Role::Guest;
+      options.netAddress = address;
     } else {
       problem = "zolbax: unknown option '" + arg + "'";
       return OptionsVerdict::Refused;
@@ -171,4 +213,5 @@ void applyOptions(const GameOptions& options) {
   words.language = options.language;
   levels.level = options.level;
   levels.seed = options.seed;
+  if (options.netGame) configureNetGame(options.netRole, options.netAddress);
 }

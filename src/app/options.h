@@ -8,6 +8,8 @@
 
 #include "game/levels.h"
 #include "gfx/language.h"
+#include "net/address.h"
+#include "net/messages.h"
 
 struct GameOptions {
   bool window = false;         // start in a window (only the real window knows one)
@@ -18,6 +20,11 @@ struct GameOptions {
   int level = 1;              // the computer's level, 1 (the original computer) to kMaxLevel
   bool seedGiven = false;     // --seed was given; otherwise the game draws one at start-up
   uint64_t seed = kDefaultSeed;  // the strong levels' seed
+  // --host [PORT] or --join HOST[:PORT]: a network game as player 1 (waiting) or player 2.
+  // Not among `recorded`: a recording replays the other side from its own lines instead.
+  bool netGame = false;
+  net::Role netRole = net::Role::Host;
+  net::Address netAddress;
   // Every option that changes what the game does, with its value, as a recording repeats
   // it: "--window", "--lang en". --record itself is left out.
   std::vector<std::string> recorded;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "app/net_game.h"
 #include "app/options.h"
 #include "game/levels.h"
 #include "platform/sdl/sdl_backend.h"
@@ -44,6 +45,12 @@ int main(int argc, char** argv) {
   platformOptions.silent = options.silent;
   if (!options.recordPath.empty()) platformOptions.recordPath = options.recordPath.c_str();
   platformOptions.recordedOptions = options.recorded;
+  if (options.netGame) {
+    // The recording replays the other side from its own lines, without a network.
+    platformOptions.recordedSetup.push_back(options.netRole == net::Role::Host ? "net-script host"
+                                                                               : "net-script guest");
+    if (!options.recordPath.empty()) netGame.record = sdlbackend::recordLine;
+  }
   if (!sdlbackend::configure(platformOptions)) return 1;
   const int status = winMain();
   // The player asked for a recording and did not get it whole: that is a failure too.

@@ -76,6 +76,7 @@ bool settled() {
 bool commitMove(const rules::Move& move) {
   const int32_t toCol = rules::colOf(move.to), toRow = rules::rowOf(move.to);
   rememberBeforeMove();
+  game.lastMove = move;
   if (!move.isJump()) {
     // The growth raises the mover's count; the turn passes only when a slot was free.
     if (!queueGrow(toCol, toRow, game.currentPlayer, 1)) {

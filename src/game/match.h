@@ -67,6 +67,7 @@ struct GameState {
   int32_t selectedCol = 0, selectedRow = 0;
   uint8_t marksShown = 0;
   int32_t movesPlayed = 0;  // moves committed since the board was last reset
+  rules::Move lastMove;     // the move committed last (a network game sends it)
   uint32_t boards = 0;      // boards reset so far: each game searches with a seed of its own
   uint32_t rng = 1;         // the level-1 computer's generator, never reseeded
   // The moves that can be taken back: entries [first, first + count) of a ring.

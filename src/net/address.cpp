@@ -1,9 +1,11 @@
 #include "net/address.h"
 
+#ifndef __EMSCRIPTEN__
 #include <arpa/inet.h>
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <netinet/in.h>
+#endif
 
 namespace net {
 
@@ -68,6 +70,7 @@ bool parseAddress(std::string_view text, Address& out) {
 
 std::string addressToShare(uint16_t port) {
   std::string found = "127.0.0.1";
+#ifndef __EMSCRIPTEN__  // the web build has no interfaces to list (and waits for nobody)
   ifaddrs* list = nullptr;
   if (getifaddrs(&list) == 0) {
     for (ifaddrs* a = list; a; a = a->ifa_next) {
@@ -82,6 +85,7 @@ std::string addressToShare(uint16_t port) {
     }
     freeifaddrs(list);
   }
+#endif
   return found + ":" + std::to_string(port);
 }
 

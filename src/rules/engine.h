@@ -46,6 +46,9 @@ constexpr int kMaxLevel = 4;
 // 10 x 10 board, within the second and a half a player may wait). Offered by the tools (zolbax-engine, zolbax-match), not by the game, whose clock pays
 // each tick a share of the budget and whose keys choose 1 to kMaxLevel.
 constexpr int kTopLevel = 5;
+constexpr uint64_t kTopBudget = 4'000'000;  // the top level's nodes a move
+// The deepest line a search follows, in plies.
+constexpr int kMaxSearchPly = 64;
 
 struct SearchResult {
   bool found = false;  // false when the side to move has no move (or no stones)
@@ -54,6 +57,9 @@ struct SearchResult {
                        // from the unfinished iteration where that one counts
   int depth = 0;       // the deepest iteration finished
   uint64_t nodes = 0;  // positions visited, the root included
+  bool exact = false;  // with LevelSettings::exactEndings: every line that decided the last
+                       // iteration reached the end of the game, so the score is the game's exact
+                       // value (a draw at the level's contempt)
 };
 
 // Values: one stone is worth kStoneScore (eight points, so that the top level's evaluation can
@@ -80,6 +86,12 @@ struct LevelSettings {
   int contempt = 0;
   int exposure = 0;
   bool useUnfinished = false;
+  // Values that every line under them proved by the end of the game are kept for any depth, and
+  // the search stops deepening once the root's are all proven (SearchResult::exact).
+  bool exactEndings = false;
+  // The table's move is searched before the other moves are generated (the same values, fewer
+  // moves generated where it proves the bound; the order of the rest then learns from it).
+  bool stageTableMove = false;
 };
 LevelSettings levelSettings(int level);  // 2 to kTopLevel; anything else clamps into that range
 

@@ -130,13 +130,15 @@ void stepLevelByMouse() {
 
 void dispatchLeftClick() {
   for (int32_t id = 0; id < kHotspotCount; ++id) {
-    if (cursorInside(panel.hotspots[id])) pressButton(id);
+    if (!cursorInside(panel.hotspots[id])) continue;
+    if (panel.localPress) panel.localPress(id, false); else pressButton(id);
   }
 }
 
 void dispatchRightButton() {
   for (int32_t id = Red1; id <= Blue2; ++id) {
-    if (cursorInside(panel.hotspots[id])) lowerButton(id);
+    if (!cursorInside(panel.hotspots[id])) continue;
+    if (panel.localPress) panel.localPress(id, true); else lowerButton(id);
   }
 }
 

@@ -19,6 +19,9 @@ struct PanelState {
   uint8_t ballLit = 0;
   uint8_t quitRequested = 0;
   uint8_t rightWasDown = 0;  // the right button in the tick before (for its presses)
+  // Acts on a button under the local mouse instead of pressButton (left) and lowerButton
+  // (right) when set: the network game lets the local player change only what is theirs.
+  void (*localPress)(int32_t id, bool lower) = nullptr;
 };
 extern PanelState panel;
 void resetPanel();

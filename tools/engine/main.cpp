@@ -17,6 +17,7 @@
 // While a search runs it prints "info depth D score S nodes N" after each finished iteration
 // (S for the side to move; a stone is worth rules::kStoneScore). An unknown or malformed line
 // answers "error MESSAGE" and changes nothing. Every answer line is flushed.
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cinttypes>
@@ -175,9 +176,12 @@ class Engine {
       std::mutex mutex;
       std::condition_variable wake;
       bool done = false;
+      // The search stops a little before MS (a tenth, at most 50 ms), so that the answer, the
+      // thread's end and the pipe still fit within it.
+      const uint64_t stopAfter = value - std::min<uint64_t>(value / 10, 50);
       std::thread clock([&] {
         std::unique_lock<std::mutex> lock(mutex);
-        if (!wake.wait_for(lock, std::chrono::milliseconds(value), [&] { return done; })) {
+        if (!wake.wait_for(lock, std::chrono::milliseconds(stopAfter), [&] { return done; })) {
           stop.store(true, std::memory_order_relaxed);
         }
       });

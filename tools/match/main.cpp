@@ -6,7 +6,10 @@
 // its own generator seeded from the seed; 2 and up are the search), or a level of the search
 // with another node budget ("5:600000": level 5's way with 600,000 nodes a move), or a level of
 // the search as it was before ("base4", see baseline.h), for measuring one against the other.
-// Levels are written as numbers in the output, the other players as strings.
+// Levels are written as numbers in the output, the other players as strings. "spar" is a small
+// engine written apart from ours (spar.h) with level 4's budget of nodes, "spar:NODES" the same
+// with that budget: our stand-in for engines written elsewhere. After the summary, standard
+// error gets each player's processor time in all its moves, for comparing budgets in time.
 //
 // Every pair of games starts from the same opening (a few random moves from the start position,
 // drawn from the seed, that leave neither side far ahead) with the sides swapped: in the first of
@@ -23,11 +26,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "baseline.h"
+#include "spar.h"
 #include "rules/engine.h"
 #include "rules/reply_search.h"
 #include "rules/rules.h"
@@ -46,7 +51,8 @@ int usage() {
                "  N even, at least 2 (2 by default);\n"
                "  S a number from 0 to 18446744073709551615 (1 by default); a player is a\n"
                "  level 1 to %d (1 is the original computer), LEVEL:NODES (a level 2 to %d with\n"
-               "  that budget, 1 to %" PRIu64 " nodes) or base2 to base4 (the former search)\n",
+               "  that budget, 1 to %" PRIu64 " nodes), base2 to base4 (the former search),\n"
+               "  spar or spar:NODES (an engine written apart)\n",
                rules::kTopLevel, rules::kTopLevel, kMaxNodes);
   return 2;
 }
@@ -56,12 +62,25 @@ struct Player {
   std::string name;  // as the output writes it
   int level = 1;
   bool baseline = false;
+  bool spar = false;
+  uint64_t sparNodes = 0;
   rules::LevelSettings settings;  // for the search of today
 };
 
 bool parsePlayer(const std::string& text, Player& out) {
   Player p;
   uint64_t level = 0;
+  if (text == "spar" || text.rfind("spar:", 0) == 0) {
+    p.sparNodes = rules::levelSettings(4).budget;
+    if (text.size() > 4 && (!rules::parseUnsigned(text.substr(5), p.sparNodes, 10) ||
+                            p.sparNodes < 1 || p.sparNodes > kMaxNodes)) {
+      return false;
+    }
+    p.spar = true;
+    p.name = "\"" + text + "\"";
+    out = p;
+    return true;
+  }
   if (text.rfind("base", 0) == 0) {
     if (!rules::parseUnsigned(text.substr(4), level, 1) || level < 2 || level > baseline::kMaxLevel) {
       return false;
@@ -179,6 +198,9 @@ int main(int argc, char** argv) {
   rules::Searcher searcher;
   std::unique_ptr<baseline::Searcher> former;
   if (players[0].baseline || players[1].baseline) former = std::make_unique<baseline::Searcher>();
+  std::unique_ptr<spar::Engine> sparring;
+  if (players[0].spar || players[1].spar) sparring = std::make_unique<spar::Engine>();
+  double processorMs[2] = {0, 0};
   const rules::Position start = fromPosition ? given : rules::startPosition(cols, rows);
   // The side PLAYER_A plays in the first game of each pair.
   const int firstSide = start.toMove;
@@ -214,8 +236,11 @@ int main(int argc, char** argv) {
       const Player& player = *side[p.toMove - 1];
       const uint64_t moveSeed = rules::mix(seed ^ rules::mix(game) ^ moveTexts.size());
       const auto begin = std::chrono::steady_clock::now();
+      const std::clock_t cpuBegin = std::clock();
       rules::Move m;
-      if (player.baseline) {
+      if (player.spar) {
+        m = sparring->think(p, player.sparNodes, moveSeed).move;
+      } else if (player.baseline) {
         m = former->search(p, player.level, moveSeed).move;
       } else if (player.level == 1) {
         m = rules::chooseByReply(p, replyState).candidate.move();
@@ -230,6 +255,8 @@ int main(int argc, char** argv) {
       const double ms =
           std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin)
               .count();
+      processorMs[&player == &players[0] ? 0 : 1] +=
+          1000.0 * static_cast<double>(std::clock() - cpuBegin) / CLOCKS_PER_SEC;
       char buffer[32];
       std::snprintf(buffer, sizeof buffer, "%.2f", ms);
       msPerMove.push_back(buffer);
@@ -270,5 +297,8 @@ int main(int argc, char** argv) {
   std::printf("{\"games\":%" PRIu64 ",\"levels\":[%s,%s],\"wins\":[%" PRIu64 ",%" PRIu64
               "],\"draws\":%" PRIu64 "}\n",
               games, players[0].name.c_str(), players[1].name.c_str(), wins[0], wins[1], draws);
+  std::fprintf(stderr, "processor time in all moves: %.0f ms (%s), %.0f ms (%s)\n",
+               processorMs[0], players[0].name.c_str(), processorMs[1],
+               players[1].name.c_str());
   return 0;
 }

@@ -35,7 +35,10 @@ constexpr const char* kUsage =
     "                            that start-up step fails\n"
     "  fail sound-init CODE      starting the sound fails with error CODE\n"
     "  option WORD...            as if the words were on the game's command line\n"
-    "                            (e.g. option --level 3, option --lang en)\n"
+    "                            (e.g. option --level 3, option --lang en; --host PORT and\n"
+    "                            --join HOST:PORT play a network game, see wait-net)\n"
+    "  net-script host|guest     a network game whose other side is this script's peer\n"
+    "                            lines (a recording of a network game starts with it)\n"
     "\n"
     "At any time:\n"
     "  advance MS                move the clock on; nothing runs\n"
@@ -54,7 +57,18 @@ constexpr const char* kUsage =
     "  fail acquire | heal acquire   taking the mouse fails / works again\n"
     "  dump                      print the game's state\n"
     "  pages                     print the rules and information pages\n"
-    "  screenshot PATH           write the screen as a PNG\n";
+    "  screenshot PATH           write the screen as a PNG\n"
+    "  wait-net K                wait in real time (the clock stands) until the network\n"
+    "                            game is connected and K changes of the other side have\n"
+    "                            arrived in all; the next tick applies them. At most 10 s,\n"
+    "                            then the run ends with status 3\n"
+    "  wait-lost                 wait in real time (at most 10 s, else status 3) until the\n"
+    "                            connection has ended; the next tick takes the end\n"
+    "  peer connected | peer lost KIND | peer start | peer stop |\n"
+    "  peer move FC FR TC TR HASH | peer size cols|rows up|down |\n"
+    "  peer colour 1|2 red|green|blue up|down\n"
+    "                            after net-script: the other side's news, taken by the\n"
+    "                            next tick\n";
 
 // A script file as a stream that can be read twice: it is checked in a first reading and run in
 // a second, so its length is bounded only by the disk.

@@ -1,5 +1,6 @@
 #include "replay.h"
 
+#include "replay_net.h"
 #include "script.h"
 
 #include <cerrno>
@@ -34,9 +35,9 @@ namespace {
 using headless::machine;
 
 enum class Op {
-  Option, Layout, Pitch, Clock, FailSetup, SoundVersion, FailSoundInit,  // set-up only
+  Option, NetScript, Layout, Pitch, Clock, FailSetup, SoundVersion, FailSoundInit,  // set-up only
   Advance, Step, Tick, Ticks, Mouse, MoveTo, Button, Click, Escape, Key, Arrow,
-  FailLock, HealLock, ReadFail, FailAcquire, HealAcquire, Dump, Pages, Screenshot,
+  FailLock, HealLock, ReadFail, FailAcquire, HealAcquire, Dump, Pages, Screenshot, WaitNet, WaitLost, Peer,
 };
 
 struct Command {
@@ -98,6 +99,13 @@ std::string parseLine(const std::vector<std::string>& w, Command& cmd) {
     if (args < 1) return "option needs at least one word of the game's command line";
     cmd.op = Op::Option;
     cmd.words.assign(w.begin() + 1, w.end());
+  } else if (name == "wait-net" || name == "wait-lost" || name == "net-script" || name == "peer") {
+    const std::string problem = checkNetLine(w);
+    if (!problem.empty()) return problem;
+    cmd.op = name == "wait-net" ? Op::WaitNet : name == "wait-lost" ? Op::WaitLost
+             : name == "peer" ? Op::Peer : Op::NetScript;
+    if (cmd.op == Op::WaitNet) cmd.a = std::stoll(w[1]);
+    cmd.words = w;
   } else if (name == "layout") {
     if (!want(1)) return "layout takes one of 565, 555, other";
     if (w[1] == "565") cmd.a = 565;
@@ -311,7 +319,7 @@ std::string stateLine() {
   soundsReported = machine.sounds.size();
   o << ",\"sounds\":" << jsonStrings(sounds) << ",\"music\":" << flag(machine.musicPlaying);
   o << ",\"level\":" << levels.level << ",\"language\":\"" << languageCode(words.language) << "\""
-    << ",\"movesPlayed\":" << game.movesPlayed << "}";
+    << ",\"movesPlayed\":" << game.movesPlayed << netStateKeys() << "}";
   return o.str();
 }
 
@@ -351,6 +359,7 @@ int run(std::istream& script, const std::string& startDirectory, std::ostream& o
     std::vector<std::string> w;
     bool stepped = false;
     bool recording = false;
+    bool scripted = false;
     while (lines.next(line)) {
       const int number = lines.number();
       if (number == 1) recording = line.rfind(kRecordingHeader, 0) == 0;
@@ -383,6 +392,11 @@ int run(std::istream& script, const std::string& startDirectory, std::ostream& o
       }
       if (cmd.op == Op::Step || cmd.op == Op::Tick || cmd.op == Op::Ticks || cmd.op == Op::Click) {
         stepped = true;
+      }
+      if (cmd.op == Op::NetScript) scripted = true;
+      if (cmd.op == Op::Peer && !scripted) {
+        err << "zolbax-replay: line " << number << ": peer lines need a net-script line before them\n";
+        return 2;
       }
       if (cmd.op == Op::Option) optionWords.insert(optionWords.end(), cmd.words.begin(), cmd.words.end());
     }
@@ -419,6 +433,7 @@ int run(std::istream& script, const std::string& startDirectory, std::ostream& o
       case OptionsVerdict::Play:
         // The tool reads no locale: without --lang the game speaks German.
         applyOptions(options);
+        gateNetGame();
         break;
     }
   }
@@ -465,6 +480,16 @@ int run(std::istream& script, const std::string& startDirectory, std::ostream& o
     std::optional<int> ended;
     switch (cmd.op) {
       case Op::Option: break;  // read before the run
+      case Op::NetScript: scriptNetGame(cmd.words[1]); break;
+      case Op::Peer: peerLine(cmd.words); break;
+      case Op::WaitNet:
+        out.flush();  // what came before is out while the tool waits
+        if (!waitNet(static_cast<unsigned long long>(cmd.a))) ended = 3;
+        break;
+      case Op::WaitLost:
+        out.flush();
+        if (!waitLost()) ended = 3;
+        break;
       case Op::Layout:
         if (cmd.a == 565) { machine.redMask = 0xF800; machine.greenMask = 0x07E0; machine.blueMask = 0x001F; }
         else if (cmd.a == 555) { machine.redMask = 0x7C00; machine.greenMask = 0x03E0; machine.blueMask = 0x001F; }

@@ -31,6 +31,16 @@ void Recorder::option(const std::string& words) {
   header_ += "option " + words + "\n";
 }
 
+void Recorder::setupLine(const std::string& line) {
+  if (passes_ > 0) return note("a set-up line came after start-up: " + line);
+  header_ += line + "\n";
+}
+
+void Recorder::scriptLine(const std::string& line) {
+  if (finished_) return;
+  pass_ += line + "\n";
+}
+
 void Recorder::setupFailure(const char* what) {
   if (passes_ > 0) return note(std::string("set-up step failed after start-up: ") + what);
   header_ += std::string("fail ") + what + "\n";

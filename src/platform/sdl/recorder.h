@@ -27,6 +27,8 @@ class Recorder {
   // A set-up step of the window, display or mouse failed: "window", "display-create", ...
   // (the names of the replay's `fail` commands).
   void setupFailure(const char* what);
+  // A set-up line of the replay's own ("net-script host").
+  void setupLine(const std::string& line);
   // The version the sound layer reported.
   void soundVersion(float version);
   // The sound layer did not start; the game reads `code` as its last error.
@@ -50,6 +52,9 @@ class Recorder {
   void lockResult(bool ok);
   // A poll of the Right-arrow key in the pause.
   void rightArrowPoll(bool held);
+  // A line of the game's own for the pass under way ("peer move 2 3 3 4 ..."), written before
+  // the pass's step.
+  void scriptLine(const std::string& line);
   // The program ends: the pass under way is written out.
   void finish(uint32_t now);
 

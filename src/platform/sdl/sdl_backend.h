@@ -24,6 +24,8 @@ struct Options {
   const char* recordPath = nullptr;  // write the session there as a zolbax-replay script
   // The options the game was started with, as the recording's `option` lines repeat them.
   std::vector<std::string> recordedOptions;
+  // Set-up lines of the replay's own that the recording starts with ("net-script host").
+  std::vector<std::string> recordedSetup;
 };
 // Before the game starts. False, after a line on standard error, when the recording file
 // can't be created.
@@ -32,5 +34,7 @@ bool configure(const Options& options);
 // line on standard error naming the file and the reason, when any part of the recording could
 // not be written (a full disk, a device that takes nothing). Safe to call twice.
 bool finish();
+// Writes a line of the game's own into the recording's pass under way (nothing without one).
+void recordLine(const std::string& line);
 
 }  // namespace sdlbackend

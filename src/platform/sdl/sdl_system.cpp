@@ -141,7 +141,12 @@ bool sdlbackend::configure(const Options& options) {
   }
   session = new recorder::Recorder{};
   for (const std::string& option : chosen.recordedOptions) session->option(option);
+  for (const std::string& line : chosen.recordedSetup) session->setupLine(line);
   return true;
+}
+
+void sdlbackend::recordLine(const std::string& line) {
+  if (session != nullptr) session->scriptLine(line);
 }
 
 bool sdlbackend::finish() {

@@ -1,0 +1,123 @@
+// The network game: two programs on two machines play one game, each player at their own
+// screen. The host plays player 1, the guest player 2; there is no computer.
+//
+// Who applies what, when:
+//   - At the start of every tick (netTick) the other side's changes are taken from the link
+//     and applied in the order they were made, through the functions a local click uses: a
+//     move through playMove (its animation and sound), START, STOP, a board-size step and a
+//     colour step through the panel's pressButton / lowerButton. A move waits, with everything
+//     behind it, until the board is still (nothing growing, flipping or flying); every other
+//     change applies at once.
+//   - Each change is checked first: a move must be the other player's, on the board, legal, and
+//     its hash (the rules' hash of the position after it) must be this side's; START and a
+//     board-size step only while no game runs; a colour step only of the other player's
+//     colour. A change that fails ends the connection (Refused, or PositionsDiffer for a hash).
+//   - The local mouse moves only the local player's stones (netMoveInput) and the panel sets
+//     only the local player's colour (the panel's localPress hook); what they change is sent.
+//   - The frame never waits: the link's calls return at once.
+//
+// In the replay tool the link's news reaches the game only as far as the script has waited for
+// it (gated): a tick takes exactly the changes `wait-net` counted, the connection is up for
+// the game from the tick after a `wait-net`, and an end that the other side brought about (it
+// left, it was killed, it refused) only from the tick after a `wait-lost`. So the output never
+// depends on how fast either machine is.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <string>
+
+#include "net/address.h"
+#include "net/ending.h"
+#include "net/messages.h"
+#include "net/session.h"
+
+// The other side of a network game as the game sees it: the real connection, or the lines of a
+// recording replayed without a network.
+class PeerLink {
+ public:
+  virtual ~PeerLink() = default;
+  virtual net::State state() const = 0;
+  // Why the connection ended, once the state is Lost.
+  virtual net::Ending ending() const = 0;
+  virtual bool send(const net::Change& change) = 0;
+  virtual size_t poll(net::Change* out, size_t capacity) = 0;
+  virtual void end(net::ByeReason reason) = 0;
+  // Changes from the other side that have arrived since the link began.
+  virtual uint64_t received() const = 0;
+  // Waits until the connection is up and `count` changes have arrived (see net::Session).
+  virtual bool waitForChanges(uint64_t count, std::chrono::milliseconds timeout) = 0;
+  // The port a host waits on.
+  virtual uint16_t port() const = 0;
+};
+
+// The link over the network: starts a session with `settings`.
+std::unique_ptr<PeerLink> makeSessionLink(const net::SessionSettings& settings);
+
+// Changes taken from the link and not yet applied (a move waits for a still board).
+constexpr size_t kNetPending = 64;
+
+struct NetGame {
+  bool on = false;  // --host or --join was given
+  net::Role role = net::Role::Host;
+  net::Address address;
+  // Makes the link when the game starts and when the player waits again; empty: the session.
+  std::function<std::unique_ptr<PeerLink>(const NetGame&)> makeLink;
+  // Writes one line into the recording (the other side's changes as `peer` lines); empty: none.
+  std::function<void(const std::string&)> record;
+  // The replay tool: the connection comes up, and changes are taken, only as far as the last
+  // `wait-net` saw them.
+  bool gated = false;
+  bool upByWait = false;  // gated: a wait-net saw the connection up
+  bool lostByWait = false;  // gated: a wait-lost saw the connection end
+  uint64_t allowance = std::numeric_limits<uint64_t>::max();  // changes the ticks may take
+
+  std::unique_ptr<PeerLink> link;
+  net::State seen = net::State::Off;  // the connection as the game last took it
+  bool endedHere = false;             // this side ended the connection (a refusal, the hash)
+  uint64_t taken = 0;                 // changes taken from the link since it began
+  uint64_t applied = 0;               // changes of the other side applied, in all
+  net::Change pending[kNetPending];
+  size_t pendingHead = 0, pendingCount = 0;
+  uint32_t markBoards = 0xFFFFFFFF;  // the board reset under the faces' mark
+  // The start values of the settings both sides share, restored when a connection comes up.
+  int32_t startCols = 6, startRows = 6;
+  int32_t startColours[3][3] = {};
+};
+extern NetGame netGame;
+void resetNetGame();
+
+// ---- set-up -----------------------------------------------------------------------------------
+
+// A network game as host (player 1, waiting on address.port) or guest (joining address).
+void configureNetGame(net::Role role, const net::Address& address);
+// At the end of start-up: the link begins (the host waits, the guest joins).
+void startNetGame();
+// At shutdown: a goodbye to the other side.
+void stopNetGame();
+
+// ---- every tick -------------------------------------------------------------------------------
+
+// At the start of a tick: takes the connection's news and the other side's changes and applies
+// what the game can take now.
+void netTick();
+// In place of handleMoveInput: the local mouse on the board (only the local player's stones in
+// a network game); a move it commits is sent.
+void netMoveInput();
+// A game key: true when the network game takes it (W waits again or joins again) or refuses it
+// (Backspace, and H when the other player is to move) and the frame must not act on it.
+bool netKey(int key);
+
+// ---- what the replay tool reads --------------------------------------------------------------
+
+const char* netStateName();
+// Waits in real time for the connection and `count` changes in all; the changes become the next
+// tick's. False when they did not come within `timeout` or the connection ended without them.
+bool netWaitForChanges(uint64_t count, std::chrono::milliseconds timeout);
+// Waits in real time until the connection has ended; the next tick takes the end (and every
+// change that came before it). False when it did not end within `timeout`.
+bool netWaitForEnd(std::chrono::milliseconds timeout);
