@@ -20,6 +20,8 @@ endif()
 set(ZOLBAX_PAGE_FLAGS -pthread)
 
 add_library(zolbax_rules_mt STATIC ${RULES_SOURCES})
+get_target_property(ZOLBAX_NET_SOURCES zolbax_net SOURCES)  # the web build's: no transport
+add_library(zolbax_net_mt STATIC ${ZOLBAX_NET_SOURCES})
 add_library(zolbax_game_mt STATIC ${GAME_SOURCES} src/platform/keys.cpp
   src/platform/data_file.cpp src/platform/record_file.cpp)
 target_compile_definitions(zolbax_game_mt PRIVATE ZOLBAX_VERSION="${ZOLBAX_VERSION}")
@@ -30,12 +32,14 @@ target_compile_definitions(modplug_mt PRIVATE MODPLUG_BUILD=1 MODPLUG_BASIC_SUPP
   HAVE_STDINT_H HAVE_INTTYPES_H HAVE_SINF)
 target_compile_options(modplug_mt PRIVATE -w)
 set_target_properties(modplug_mt PROPERTIES CXX_STANDARD 14)
-foreach(target zolbax_rules_mt zolbax_game_mt modplug_mt)
+foreach(target zolbax_rules_mt zolbax_net_mt zolbax_game_mt modplug_mt)
   target_compile_options(${target} PRIVATE ${ZOLBAX_PAGE_FLAGS})
 endforeach()
 target_include_directories(zolbax_rules_mt PUBLIC src)
+target_include_directories(zolbax_net_mt PUBLIC src)
+target_link_libraries(zolbax_net_mt PUBLIC zolbax_rules_mt)
 target_include_directories(zolbax_game_mt PUBLIC src)
-target_link_libraries(zolbax_game_mt PUBLIC zolbax_rules_mt)
+target_link_libraries(zolbax_game_mt PUBLIC zolbax_rules_mt zolbax_net_mt)
 
 file(GLOB WEB_BACKEND_SOURCES CONFIGURE_DEPENDS src/platform/web/*.cpp)
 add_executable(zolbax-page src/entry/web_main.cpp ${WEB_BACKEND_SOURCES} src/platform/mixer/mixer.cpp)
