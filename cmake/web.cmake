@@ -50,10 +50,11 @@ endif()
 set(ZOLBAX_MODPLUG_SOURCE "" CACHE PATH "the unpacked source of Debian's libmodplug")
 if(ZOLBAX_MODPLUG_SOURCE)
   set(mp ${ZOLBAX_MODPLUG_SOURCE}/src)
-  add_library(modplug STATIC
+  set(MODPLUG_SOURCES
     ${mp}/modplug.cpp ${mp}/sndfile.cpp ${mp}/sndmix.cpp ${mp}/fastmix.cpp ${mp}/snd_fx.cpp
     ${mp}/snd_flt.cpp ${mp}/snd_dsp.cpp ${mp}/mmcmp.cpp ${mp}/load_xm.cpp ${mp}/load_s3m.cpp
     ${mp}/load_it.cpp ${mp}/load_wav.cpp ${mp}/load_mod.cpp)
+  add_library(modplug STATIC ${MODPLUG_SOURCES})
   # Its own header, where our code looks for it: <libmodplug/modplug.h>.
   file(COPY ${mp}/modplug.h DESTINATION ${CMAKE_BINARY_DIR}/modplug-include/libmodplug)
   target_include_directories(modplug PRIVATE ${mp} ${mp}/libmodplug
@@ -83,3 +84,6 @@ set_target_properties(zolbax-match PROPERTIES SUFFIX ".js")
 target_compile_options(zolbax-match PRIVATE ${ZOLBAX_WEB_EXCEPTIONS})  # as the rules it links
 target_link_options(zolbax-match PRIVATE ${ZOLBAX_WEB_EXCEPTIONS} -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1
   -sALLOW_MEMORY_GROWTH=1 --pre-js ${CMAKE_SOURCE_DIR}/web/node_pre.js)
+
+# ---- the game in the page (cmake/web_page.cmake): the browser backend, with threads
+include(cmake/web_page.cmake)
