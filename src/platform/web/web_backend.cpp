@@ -133,20 +133,14 @@ uint32_t clockMs() {
 
 // ---- display --------------------------------------------------------------------------
 
-bool displayCreate() { return true; }
-bool displaySetCooperative() { return true; }
-bool displaySetMode(int width, int height, int bits) {
-  return width == webbackend::kWidth && height == webbackend::kHeight && bits == 16;
-}
-bool displayCreatePrimary() {
+Failure openScreen(int width, int height, int bits) {
+  if (width != webbackend::kWidth || height != webbackend::kHeight || bits != 16) {
+    return Failure{Step::DisplayMode, "the page shows 1024 x 768 at 16 bits only"};
+  }
   s.backBuffer.assign(static_cast<size_t>(webbackend::kWidth) * webbackend::kHeight, 0);
   s.primary = true;
-  return true;
-}
-bool displayGetBackBuffer() {
-  if (!s.primary) return false;
   s.backBufferAttached = true;
-  return true;
+  return Failure{};
 }
 bool displayLock(LockedSurface& out) {
   if (!s.backBufferAttached || s.locked) return false;
@@ -178,24 +172,21 @@ void displayReleaseObject() {}
 
 // ---- mouse and keyboard ---------------------------------------------------------------
 
-int inputCreate() { return kInputOk; }
-int inputCreateDevice() {
+Failure openMouse() {
   s.inputDevice = true;
-  return kInputOk;
+  return Failure{};
 }
-int inputSetDataFormat() { return kInputOk; }
-int inputSetCooperative() { return kInputOk; }
-int inputAcquire() {
-  if (!s.inputDevice) return kInputGenericError;
+InputResult inputAcquire() {
+  if (!s.inputDevice) return InputResult::Error;
   s.acquired = true;
-  return kInputOk;
+  return InputResult::Ok;
 }
-int inputUnacquire() {
+InputResult inputUnacquire() {
   s.acquired = false;
-  return kInputOk;
+  return InputResult::Ok;
 }
-int inputRead(MouseReading& out) {
-  if (!s.acquired) return kInputNotAcquired;
+InputResult inputRead(MouseReading& out) {
+  if (!s.acquired) return InputResult::NotAcquired;
   out = MouseReading{};
   // The game adds this to its cursor and clamps it to the same range: its cursor lands on the
   // pointer's position exactly.
@@ -206,7 +197,7 @@ int inputRead(MouseReading& out) {
   out.buttons[0] = (s.left || s.leftPressed) ? 0x80 : 0;
   out.buttons[1] = (s.right || s.rightPressed) ? 0x80 : 0;
   s.leftPressed = s.rightPressed = false;
-  return kInputOk;
+  return InputResult::Ok;
 }
 void inputReleaseDevice() {
   s.inputDevice = false;
