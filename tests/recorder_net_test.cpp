@@ -22,7 +22,7 @@ void tickPass(Recorder& r, uint32_t now) {
   r.eventPolled(now);
   r.eventPolled(now);
   r.clockRead(now);
-  r.mouseRead(platform::kInputOk, 0, 0, false, false);
+  r.mouseRead(platform::InputResult::Ok, 0, 0, false, false);
   r.lockResult(true);
   r.rightArrowPoll(false);
   r.realWait(r.clockRead(now) + 26 - now, now);
@@ -35,7 +35,7 @@ TEST(RecorderNet, TheOtherSidesNewsReplaysWithoutANetwork) {
   r.option("--lang en");
   r.setupLine("net-script guest");
   r.soundVersion(3.2f);
-  r.mouseAcquire(platform::kInputOk);
+  r.mouseAcquire(platform::InputResult::Ok);
   r.lockResult(true);
   uint32_t now = 5000;
   tickPass(r, now);
