@@ -22,36 +22,8 @@ namespace {
 
 using testsupport::replay;
 
-// The raw text of a key's value in a state line: a number, a string or an array.
-std::string field(const std::string& line, const std::string& key) {
-  const std::string tag = "\"" + key + "\":";
-  const size_t at = line.find(tag);
-  if (at == std::string::npos) return "<missing " + key + ">";
-  size_t i = at + tag.size();
-  const size_t start = i;
-  int depth = 0;
-  bool quoted = false;
-  for (; i < line.size(); ++i) {
-    const char c = line[i];
-    if (quoted) {
-      if (c == '"') quoted = false;
-      continue;
-    }
-    if (c == '"') quoted = true;
-    if (c == '[') ++depth;
-    if (c == ']') --depth;
-    if (depth == 0 && (c == ',' || c == '}')) break;
-  }
-  return line.substr(start, i - start);
-}
-
-std::vector<std::string> states(const testsupport::ReplayRun& run) {
-  std::vector<std::string> out;
-  for (const std::string& line : run.lines) {
-    if (line.rfind("{\"tick\"", 0) == 0) out.push_back(line);
-  }
-  return out;
-}
+using testsupport::field;
+using testsupport::states;
 
 // The RGB rows of a screenshot.
 std::vector<std::vector<uint8_t>> readShot(const std::string& path) {

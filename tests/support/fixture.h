@@ -35,6 +35,11 @@ struct ReplayRun {
 };
 // `directory` holds data/; the forged data unless given.
 ReplayRun replay(const std::string& script, const std::string& directory = "");
+// The raw text of a key's value in a state line (a number, a string or an array);
+// "<missing KEY>" when the line has no such key.
+std::string field(const std::string& line, const std::string& key);
+// The state lines (those of `dump`) of a run, in order.
+std::vector<std::string> states(const ReplayRun& run);
 
 // Writes an 8-bit RLE PCX file of the given pixels and 768-byte palette.
 void writePcx(const std::string& path, int width, int height, const std::vector<uint8_t>& pixels,
