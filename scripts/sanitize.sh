@@ -35,4 +35,4 @@ export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
 export SDL_RENDER_DRIVER=software
 
 cmake --build "$dir" -j "$jobs"
-ctest --test-dir "$dir" --output-on-failure -j 2
+ZOLBAX_SANITIZED=1 ctest --test-dir "$dir" --output-on-failure -j 2

@@ -100,7 +100,8 @@ check() {
   fi
   # No more memory than a normal start (with room for noise), and never near the file's size.
   [ "$kb" -le $((base + 16384)) ] || bad "peak memory $((kb / 1024)) MB, a normal start takes $((base / 1024)) MB"
-  [ "$kb" -lt $((100 * 1024)) ] || bad "peak memory $((kb / 1024)) MB, not under 100 MB"
+  limit=100; [ -n "${ZOLBAX_SANITIZED:-}" ] && limit=200  # AddressSanitizer's shadow memory and quarantine
+  [ "$kb" -lt $((limit * 1024)) ] || bad "peak memory $((kb / 1024)) MB, not under $limit MB"
   # Seconds, not minutes: a generous bound that a shared machine meets; the table shows the time.
   awk -v s="$secs" 'BEGIN { exit !(s < 5) }' || bad "took $secs s"
 }
