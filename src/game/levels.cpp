@@ -139,12 +139,9 @@ bool resultDue() {
   return e >= ticksFor(worker->result.nodes);
 }
 
-// The seed mixer of the rules' generator, on a value of its own: splitmix's output for the
-// state just before `z`.
-uint64_t mix(uint64_t z) {
-  uint64_t state = z - 0x9E3779B97F4A7C15ull;
-  return rules::detail::splitmix(state);
-}
+// The rules' seed mixer one generator step earlier: the generator's output for state `z`
+// itself. The searches' seeds have always been made so.
+uint64_t mix(uint64_t z) { return rules::mix(z - rules::detail::kSplitmixStep); }
 
 }  // namespace
 
