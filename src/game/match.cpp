@@ -15,7 +15,7 @@ void rememberBeforeMove() {
     --game.historyCount;
   }
   HistoryEntry& e = game.history[(game.historyFirst + game.historyCount) % kHistorySize];
-  e.position = positionOnBoard(game.currentPlayer == 2 ? 2 : 1);
+  e.position = positionToMove();
   e.pieces[0] = game.players[1].pieces;
   e.pieces[1] = game.players[2].pieces;
   e.rng = game.rng;

@@ -129,6 +129,9 @@ inline int squareOn(int col, int row) { return rules::squareOf(col, row); }
 // The board's owners as a position of the rules, `toMove` (1 or 2) to move. The owners are
 // the squares' as they stand: a stone still growing or flying is not on the board yet.
 rules::Position positionOnBoard(int toMove);
+// The board as a position of the rules with the player to move to move (player 1 before a
+// game has a turn).
+inline rules::Position positionToMove() { return positionOnBoard(game.currentPlayer == 2 ? 2 : 1); }
 // Whether the computer plays the side to move: player 2 against the computer.
 bool isComputersTurn();
 // Whether a human plays the side to move.
