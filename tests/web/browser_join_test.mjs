@@ -66,6 +66,12 @@ fs.writeFileSync(hostScript, [
   "wait-net 1", "tick", "ticks 40", "dump",            // 3: the browser's move, applied
   "",
 ].join("\n"));
+// The page once without joining first: the browser then has its files, and the host's wait for
+// the page (at most 10 s) is not spent on a first load on a busy machine.
+const address = await browser.serve(server, pageDir);
+await browser.launch(chromium);
+await send("Page.navigate", { url: `${address}?lang=en` });
+await waitFor("!!(window.Module && Module.zolbaxPage && Module.zolbaxPage.flips >= 1)", "the page's first picture", 30000);
 host = spawn(nativeReplay, [hostScript], { cwd: nativeDir });
 const hostLines = [];
 let hostErr = "";
@@ -80,11 +86,10 @@ const hostExit = new Promise((resolve) => host.on("exit", resolve));
 const dumps = () => hostLines.filter((l) => l.startsWith('{"tick":'));
 const field = (line, key) => (new RegExp(`"${key}":("[^"]*"|[^,}]*)`).exec(line) || [])[1];
 
-// ---- the page joins it
-const address = await browser.serve(server, pageDir);
-await browser.launch(chromium);
-await send("Page.navigate", { url: `${address}?lang=en&join=127.0.0.1:${port}` });
-await waitFor("!!(window.Module && Module.zolbaxPage && Module.zolbaxPage.net && " +
+// ---- the page joins it, once the host waits
+await sleep(500);
+await browser.open(`${address}?lang=en&join=127.0.0.1:${port}`);
+await waitFor("!window.zolbaxLeft && !!(window.Module && Module.zolbaxPage && Module.zolbaxPage.net && " +
   "Module.zolbaxPage.net.state === 'connected')", "the page's connection to the host", 15000);
 console.log("ok: the page joined the desktop's game: connected");
 // The host's START and its move reach the page's game.
