@@ -17,7 +17,7 @@
 
 extern "C" {
 // browser_transport.js
-int zbx_net_connect(int id, const char* url, int handshakeMs, int heartbeatMs, int queueBytes);
+void zbx_net_connect(int id, const char* url, int handshakeMs, int heartbeatMs, int queueBytes);
 void zbx_net_send(int id, const uint8_t* data, int size);
 void zbx_net_close(int id);
 void zbx_net_greeted(int id);

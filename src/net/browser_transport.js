@@ -89,7 +89,7 @@ mergeInto(LibraryManager.library, {
     Module["_zolbax_net_event"](id, kind, value);
   },
 
-  // Starts connecting; 0 when this build has no way to (the game then reports it).
+  // Starts connecting; every outcome comes as an event (no WebSocket here: closed, code 9).
   zbx_net_connect__deps: ['$zbxNet', '$zbxNetLink', '$zbxNetDeliver'],
   zbx_net_connect: function (id, urlPointer, handshake, heartbeat, queue) {
     var url = UTF8ToString(urlPointer);
@@ -98,7 +98,7 @@ mergeInto(LibraryManager.library, {
       var link = zbxNetLink(typeof WebSocket === "function" ? WebSocket : null, url, settings,
                             function (kind, value, bytes) { zbxNetDeliver(id, kind, value, bytes); });
       zbxNet.links[id] = { link: link };
-      return 1;
+      return;
     }
     // Node: node 20's WebSocket is behind --experimental-websocket, which a worker may be given
     // on its own; the worker's event loop runs while the game's thread computes or waits.
@@ -114,6 +114,7 @@ mergeInto(LibraryManager.library, {
       "  data.url, data.settings, function (kind, value, bytes) {\n" +
       "    port.postMessage([kind, value, bytes]);\n" +
       "    Atomics.add(word, 0, 1); Atomics.notify(word, 0);\n" +
+      // Ended: the worker ends too, after a while (one that ends at once may lose the message).
       "    if (kind === 3) setTimeout(function () { process.exit(0); }, 1000);\n" +
       "  });\n" +
       "port.on('message', function (m) {\n" +
@@ -127,7 +128,6 @@ mergeInto(LibraryManager.library, {
     worker.unref();
     channel.port1.unref();
     zbxNet.links[id] = { port: channel.port1, worker: worker };
-    return 1;
   },
 
   zbx_net_send__deps: ['$zbxNet'],
