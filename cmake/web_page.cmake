@@ -20,8 +20,10 @@ endif()
 set(ZOLBAX_PAGE_FLAGS -pthread)
 
 add_library(zolbax_rules_mt STATIC ${RULES_SOURCES})
-get_target_property(ZOLBAX_NET_SOURCES zolbax_net SOURCES)  # the web build's: no transport
+get_target_property(ZOLBAX_NET_SOURCES zolbax_net SOURCES)  # the web build's: the page's WebSocket
 add_library(zolbax_net_mt STATIC ${ZOLBAX_NET_SOURCES})
+target_link_options(zolbax_net_mt INTERFACE "SHELL:--js-library ${ZOLBAX_NET_JS}")
+set_property(TARGET zolbax_net_mt APPEND PROPERTY INTERFACE_LINK_DEPENDS ${ZOLBAX_NET_JS})
 add_library(zolbax_game_mt STATIC ${GAME_SOURCES} src/platform/keys.cpp
   src/platform/data_file.cpp src/platform/record_file.cpp)
 target_compile_definitions(zolbax_game_mt PRIVATE ZOLBAX_VERSION="${ZOLBAX_VERSION}")

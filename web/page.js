@@ -9,16 +9,21 @@
   const messageText = document.getElementById("message-text");
   const WIDTH = 1024, HEIGHT = 768;
 
-  // ---- the page's parameters: only ?lang=, ?level= and ?seed=, each handed to the game as its
-  // option and its value, as one word each. The game checks them as it checks its command line;
-  // nothing else of the address is used.
+  // ---- the page's parameters: only ?lang=, ?level=, ?seed= and ?join=, each handed to the game
+  // as its option and its value, as one word each. The game checks them as it checks its command
+  // line; nothing else of the address is used. ?join=HOST:PORT joins a desktop's network game
+  // over the page's own WebSocket and plays player 2.
   function gameWords(search) {
     const words = [];
     const params = new URLSearchParams(search);
-    for (const [name, option] of [["lang", "--lang"], ["level", "--level"], ["seed", "--seed"]]) {
+    for (const [name, option] of [["lang", "--lang"], ["level", "--level"], ["seed", "--seed"],
+                                  ["join", "--join"]]) {
       const value = params.get(name);
       if (value === null) continue;
-      words.push(option, value.slice(0, 40));
+      // An address cut short could name another machine: a long one is handed over marked
+      // with an ellipsis, which no address holds, so the game refuses it.
+      const cut = name === "join" && value.length > 40 ? "\u2026" : "";
+      words.push(option, value.slice(0, 40) + cut);
     }
     return words;
   }
@@ -66,7 +71,7 @@
       canvas.style.display = "none";
       if (audio.context) audio.context.close();
       if (status === 2) {
-        showMessage("The game refused the page's parameters (?lang=, ?level=, ?seed=):", output);
+        showMessage("The game refused the page's parameters (?lang=, ?level=, ?seed=, ?join=):", output);
       } else if (status !== 0) {
         showMessage("The game ended with a failure (" + status + ").", output);
       } else {

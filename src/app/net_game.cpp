@@ -435,6 +435,8 @@ bool netWaitForEnd(std::chrono::milliseconds timeout) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   while (netGame.link->state() != State::Lost) {
     if (std::chrono::steady_clock::now() >= deadline) return false;
+    // A link whose events come only when asked (node's WebSocket) takes them here.
+    netGame.link->waitForChanges(UINT64_MAX, std::chrono::milliseconds(0));
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   netGame.lostByWait = true;

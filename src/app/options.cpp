@@ -155,6 +155,11 @@ OptionsVerdict parseOptions(const std::vector<std::string>& args, GameOptions& o
         problem = "zolbax: --host and --join are given more than once";
         return OptionsVerdict::Refused;
       }
+#ifdef __EMSCRIPTEN__
+      // A page, and node's WebSocket under the replay tool, can only connect.
+      problem = "zolbax: --host is not possible here (a browser or node can only join): a desktop game hosts, use --join HOST:PORT";
+      return OptionsVerdict::Refused;
+#endif
       options.netGame = true;
       options.netRole = net::Role::Host;
       options.netAddress = net::Address{"", port};

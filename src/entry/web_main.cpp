@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "app/net_game.h"
 #include "app/options.h"
 #include "game/levels.h"
 #include "io/mouse.h"
@@ -47,7 +48,23 @@ EM_JS(int, web_held, (), {
   return test && page && typeof test.hold === "number" && (page.flips || 0) >= test.hold ? 1 : 0;
 });
 
+// The network game as the page's test reads it: the connection's state ("connecting",
+// "connected", "lost", ...) and the other side's changes applied so far.
+EM_JS(void, web_net, (const char* state, int applied), {
+  if (Module.zolbaxPage) Module.zolbaxPage.net = { state: UTF8ToString(state), applied: applied };
+});
+
 namespace {
+
+// Hands the network game's state to the page when it has changed.
+void reportNet() {
+  thread_local const char* state = nullptr;
+  thread_local uint64_t applied = ~uint64_t{0};
+  if (!netGame.on || (state == netStateName() && applied == netGame.applied)) return;
+  state = netStateName();
+  applied = netGame.applied;
+  web_net(state, static_cast<int>(applied));
+}
 
 // Milliseconds between two looks while the Right arrow (or a test) holds the game.
 constexpr int kHeldPollMs = 5;
@@ -57,7 +74,9 @@ void pass(void*) {
     emscripten_async_call(pass, nullptr, kHeldPollMs);
     return;
   }
-  if (!mainLoopPass()) {
+  const bool goesOn = mainLoopPass();
+  reportNet();
+  if (!goesOn) {
     shutdownApp();
     web_ended_main(exitStatus());
     return;

@@ -1,5 +1,6 @@
 #include "net/session.h"
 
+#include <algorithm>
 #include <exception>
 
 namespace net {
@@ -159,11 +160,23 @@ uint64_t Session::received() const {
 }
 
 bool Session::waitForChanges(uint64_t count, std::chrono::milliseconds timeout) {
+  const auto until = std::chrono::steady_clock::now() + timeout;
   std::unique_lock lock(mutex_);
-  arrived_.wait_for(lock, timeout, [&] {
+  const auto done = [&] {
     return (state_ == State::Connected && received_ >= count) || state_ == State::Lost ||
            state_ == State::Off;
-  });
+  };
+  // A transport that reports only when asked (node's WebSocket under the replay tool) is asked
+  // here, outside the lock its events take, at least once even with no time left to wait.
+  while (!done() && transport_ && transport_->deliversOnCaller()) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+    Transport* transport = transport_.get();
+    lock.unlock();
+    transport->deliver(std::clamp(left, std::chrono::milliseconds(0), std::chrono::milliseconds(50)));
+    lock.lock();
+    if (left.count() <= 0) break;
+  }
+  arrived_.wait_until(lock, until, done);
   return greeted_ && received_ >= count;
 }
 

@@ -1,7 +1,7 @@
 // Moves whole binary messages between this program and the other one; knows nothing of what
 // they mean. The desktop's transport is WebSocket over TCP on a thread of its own (websocket
-// transport below); a browser's would sit on the page's WebSocket beside it. Nothing here names
-// the library underneath.
+// transport below); the web build's (browser_transport.cpp) sits on the page's WebSocket, or on
+// node's under the replay tool. Nothing here names the library underneath.
 #pragma once
 
 #include <chrono>
@@ -63,10 +63,17 @@ class Transport {
   virtual void close(const Ending& why) = 0;
   // The greeting is complete: the handshake's deadline no longer applies.
   virtual void greeted() = 0;
+  // Whether the events come only when the caller asks for them with deliver() (node's WebSocket
+  // under the replay tool, whose worker can't call into the game's thread); the desktop's
+  // transport and a page's report on their own.
+  virtual bool deliversOnCaller() const { return false; }
+  // Reports what has happened meanwhile, on the calling thread, waiting at most `wait` for the
+  // first event when none is there. Never called with a lock that the events take.
+  virtual void deliver(std::chrono::milliseconds wait) { (void)wait; }
 };
 
 // The desktop's transport: WebSocket (binary messages) over TCP, on a thread of its own that
-// the destructor joins.
+// the destructor joins. In the web build: the page's WebSocket (it can only connect).
 std::unique_ptr<Transport> makeWebSocketTransport(const TransportSettings& settings);
 
 using TransportFactory = std::function<std::unique_ptr<Transport>(const TransportSettings&)>;

@@ -2,7 +2,8 @@
 // waiting with wait-net for the other side's changes. Both sides' state lines must agree with
 // each other field for field, and with the same game played at one machine by two players; the
 // host's recording (its script with the guest's changes as `peer` lines) replays the same game
-// without a network.
+// without a network. Where the web build is there, the guest is also the replay tool built for
+// WebAssembly under node, joining over node's WebSocket.
 #include <gtest/gtest.h>
 
 #include <future>
@@ -25,6 +26,7 @@ struct Scenario {
   int cols, rows;  // the board the game is played on (the sides change it from 6 x 6)
   rules::Outcome outcome;
   bool filled;
+  bool nodeGuest = false;  // the guest is the web build's replay tool under node
 };
 
 // The three scripts of one scenario: host, guest, and the same game at one machine.
@@ -130,10 +132,19 @@ struct ToolRun {
   std::string err;
 };
 
-ToolRun runReplay(const std::string& scriptPath, const std::string& name) {
+ToolRun runReplay(const std::string& scriptPath, const std::string& name, bool underNode = false) {
   ToolRun r;
   const std::string errPath = writeTemp(name + ".err", "");
+#ifdef ZOLBAX_WEB_REPLAY
+  Child child(underNode ? std::vector<std::string>{ZOLBAX_NODE, ZOLBAX_WEB_REPLAY, scriptPath}
+                        : std::vector<std::string>{ZOLBAX_REPLAY, scriptPath}, errPath);
+#else
+  if (underNode) {
+    r.err = "the web build's replay tool was not there when this test was built";
+    return r;
+  }
   Child child({ZOLBAX_REPLAY, scriptPath}, errPath);
+#endif
   r.out = child.readAll();
   r.status = child.wait();
   r.err = readFile(errPath);
@@ -154,7 +165,7 @@ TEST_P(PairGame, BothSidesAgreeWithEachOtherWithOneMachineAndWithTheRecording) {
   const std::string recPath = writeTemp(name + "_recording.txt", scripts.hostRecording);
 
   auto hostRun = std::async(std::launch::async, [&] { return runReplay(hostPath, name + "_host"); });
-  auto guestRun = std::async(std::launch::async, [&] { return runReplay(guestPath, name + "_guest"); });
+  auto guestRun = std::async(std::launch::async, [&] { return runReplay(guestPath, name + "_guest", s.nodeGuest); });
   const ToolRun host = hostRun.get(), guest = guestRun.get();
   const ToolRun local = runReplay(localPath, name + "_local");
   const ToolRun recording = runReplay(recPath, name + "_recording");
@@ -202,6 +213,14 @@ INSTANTIATE_TEST_SUITE_P(
                       Scenario{"draw_6x6", 6, 6, rules::Outcome::Draw, false},
                       Scenario{"fill_5x5", 5, 5, rules::Outcome::Player2Wins, true}),
     [](const ::testing::TestParamInfo<Scenario>& info) { return std::string(info.param.name); });
+
+#ifdef ZOLBAX_WEB_REPLAY
+INSTANTIATE_TEST_SUITE_P(
+    NodeGuest, PairGame,
+    ::testing::Values(Scenario{"win_5x5", 5, 5, rules::Outcome::Player1Wins, false, true},
+                      Scenario{"fill_5x5", 5, 5, rules::Outcome::Player2Wins, true, true}),
+    [](const ::testing::TestParamInfo<Scenario>& info) { return std::string(info.param.name); });
+#endif
 
 }  // namespace
 }  // namespace netgame_test

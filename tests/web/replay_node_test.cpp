@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -200,6 +201,8 @@ const Refusal kRefusals[] = {
     {"no_argument", "", "", true, false, 2},
     {"standard_input", "tick\ndump\nescape\nstep\n", "-", true, true, 0},
     {"screenshot_unwritable", "tick\nscreenshot /proc/zolbax/shot.png\ndump\n", "SCRIPT", true, false, 0},
+    // Nobody waits on port 1: the guest joins again and again for wait-net's 10 s, then ends.
+    {"join_nobody_there", "option --join 127.0.0.1:1\nstep\nwait-net 0\ndump\n", "SCRIPT", true, false, 3},
 };
 
 void PrintTo(const Refusal& c, std::ostream* os) { *os << c.name; }
@@ -229,5 +232,28 @@ TEST_P(NodeRefusal, SameStatusOutputAndMessage) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, NodeRefusal, ::testing::ValuesIn(kRefusals),
                          [](const ::testing::TestParamInfo<Refusal>& p) { return std::string(p.param.name); });
+
+// Under node the tool can only join a network game (node's WebSocket only connects): hosting is
+// refused with one line, however the option is written; the native tool hosts.
+class NodeHosting : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(NodeHosting, IsRefusedWithOneLine) {
+  const std::string option = GetParam();
+  const fs::path work = freshDirectory("hosting-" + std::to_string(std::hash<std::string>{}(option)));
+  const fs::path folder = work / "run";
+  fs::create_directories(folder);
+  fs::create_directory_symlink(fs::path(ZOLBAX_NATIVE_DIR) / "data", folder / "data");
+  writeWhole(folder / "script.txt", "option " + option + "\ntick\ndump\n");
+  const ToolRun web = runTool(true, folder, quoted((folder / "script.txt").string()), work);
+  EXPECT_EQ(web.status, 2);
+  EXPECT_EQ(web.err.substr(0, web.err.find('\n')),
+            "zolbax: --host is not possible here (a browser or node can only join): a desktop game "
+            "hosts, use --join HOST:PORT");
+  EXPECT_EQ(web.out.find("{\"tick\""), std::string::npos) << "no tick ran: " << web.out;
+  EXPECT_NE(web.out.find("\"exit\":2"), std::string::npos) << web.out;
+  fs::remove_all(work);
+}
+
+INSTANTIATE_TEST_SUITE_P(Options, NodeHosting, ::testing::Values("--host", "--host 7411", "--host=7411"));
 
 }  // namespace
