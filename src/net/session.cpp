@@ -158,6 +158,14 @@ uint64_t Session::received() const {
   return received_;
 }
 
+Session::Backlog Session::backlog() const {
+  std::lock_guard lock(mutex_);
+  Backlog b;
+  b.inbox = inboxCount_;
+  if (transport_) b.outgoing = transport_->queued();
+  return b;
+}
+
 bool Session::waitForChanges(uint64_t count, std::chrono::milliseconds timeout) {
   std::unique_lock lock(mutex_);
   arrived_.wait_for(lock, timeout, [&] {

@@ -93,6 +93,14 @@ class Session : private TransportEvents {
   // are there (they stay there for poll() even when the connection has ended since).
   bool waitForChanges(uint64_t count, std::chrono::milliseconds timeout);
 
+  // How full the two bounded queues are: the other side's changes waiting for poll() (at most
+  // kInboxSize) and this side's messages the transport has not written yet (at most
+  // TransportSettings::sendQueue).
+  struct Backlog {
+    size_t inbox = 0, outgoing = 0;
+  };
+  Backlog backlog() const;
+
  private:
   void opened() override;
   void received(const uint8_t* data, size_t size) override;

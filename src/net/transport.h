@@ -63,6 +63,8 @@ class Transport {
   virtual void close(const Ending& why) = 0;
   // The greeting is complete: the handshake's deadline no longer applies.
   virtual void greeted() = 0;
+  // Messages queued and not yet written (what a peer that reads nothing leaves waiting).
+  virtual size_t queued() const { return 0; }
 };
 
 // The desktop's transport: WebSocket (binary messages) over TCP, on a thread of its own that
