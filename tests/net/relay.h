@@ -40,6 +40,8 @@ class Relay {
     holdToHost_ = toHost;
   }
   uint64_t dropped() const { return dropped_; }
+  // While paused, a new connection waits, unanswered, in the listener's queue.
+  void pause(bool paused) { paused_ = paused; }
   void cut() { cutAsked_ = true; }
 
  private:
@@ -69,7 +71,7 @@ class Relay {
   void run() {
     while (running_) {
       if (cutAsked_.exchange(false)) closePair();
-      pollfd fds[3] = {{listener_, POLLIN, 0}, {guest_, POLLIN, 0}, {host_, POLLIN, 0}};
+      pollfd fds[3] = {{paused_ ? -1 : listener_, POLLIN, 0}, {guest_, POLLIN, 0}, {host_, POLLIN, 0}};
       if (poll(fds, 3, 10) <= 0) continue;
       if (fds[0].revents & POLLIN) {
         const int guest = accept(listener_, nullptr, nullptr);
@@ -97,7 +99,7 @@ class Relay {
 
   uint16_t target_ = 0, port_ = 0;
   int listener_ = -1, guest_ = -1, host_ = -1;
-  std::atomic<bool> running_{true}, cutAsked_{false}, holdToGuest_{false}, holdToHost_{false};
+  std::atomic<bool> running_{true}, cutAsked_{false}, holdToGuest_{false}, holdToHost_{false}, paused_{false};
   std::atomic<uint64_t> dropped_{0};
   std::thread thread_;
 };

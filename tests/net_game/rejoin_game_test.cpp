@@ -8,6 +8,7 @@
 
 #include <future>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -207,6 +208,93 @@ TEST(RejoinGame, TheGameGoesOnAfterTheNetworkBreaksAndAgreesWithOneMachine) {
   EXPECT_EQ(field(h.back(), "netApplied"), std::to_string(1 + guestMoves));
   EXPECT_EQ(field(g.back(), "netApplied"), std::to_string(game.moves.size() - guestMoves));
 }
+
+// The kept game is gone: after its minute (the host's player then waits afresh with W), or when
+// somebody else joins the waiting host first (the old guest then finds the host busy). The host
+// and the guest start a game, the network breaks, then each case goes its own way.
+struct Gone {
+  const char* name;
+  bool otherJoins;                 // a third program joins the host while the guest is held back
+  std::vector<std::string> host;   // the host's lines after it took the loss
+  std::vector<std::string> guest;  // the guest's lines after it took the loss and pressed W
+  // The last state line of each: net, gameRunning, movesPlayed.
+  std::string hostNet, hostRunning, guestNet, guestRunning, guestMoves;
+};
+
+class KeptGameGone : public ::testing::TestWithParam<Gone> {};
+
+TEST_P(KeptGameGone, TheNextConnectionIsANewGameOrBusy) {
+  const Gone& c = GetParam();
+  const uint16_t hostPort = freePort();
+  net_test::Relay relay(hostPort);
+  const std::string name = std::string("gone_") + c.name;
+  // The guest starts the game, the host answers with a move; the network breaks after the host's
+  // second state line.
+  std::vector<std::string> host{"option --host " + std::to_string(hostPort), "step", "wait-net 0", "tick",
+                                "wait-net 1", "ticks 10", clickSquare(6, 6, 0, 0), clickSquare(6, 6, 1, 0),
+                                "ticks 40", "dump", "wait-lost", "tick", "dump"};
+  std::vector<std::string> guest{"option --join 127.0.0.1:" + std::to_string(relay.port()), "step", "wait-net 0",
+                                 "tick", kStart, "wait-net 1", "ticks 50", "dump", "wait-lost", "tick", "key w",
+                                 "tick"};
+  host.insert(host.end(), c.host.begin(), c.host.end());
+  guest.insert(guest.end(), c.guest.begin(), c.guest.end());
+  const std::string hostErr = writeTemp(name + "_host.err", ""), guestErr = writeTemp(name + "_guest.err", "");
+  Child hostTool({ZOLBAX_REPLAY, writeTemp(name + "_host.txt", join(host))}, hostErr);
+  Child guestTool({ZOLBAX_REPLAY, writeTemp(name + "_guest.txt", join(guest))}, guestErr);
+  std::vector<std::string> hostOut, guestOut;
+  std::string line;
+  auto readStateLines = [&](Child& tool, std::vector<std::string>& out, size_t count) {
+    while (stateLines(out).size() < count && tool.readLine(line)) out.push_back(line);
+  };
+  // The network breaks once the guest shows the host's move. The guest's joining again is held
+  // back until the host has shown its third state line: after the minute, or after somebody else
+  // (joining once the host shows the loss) has started a game.
+  readStateLines(guestTool, guestOut, 1);
+  relay.pause(true);
+  relay.cut();
+  std::unique_ptr<Child> other;
+  if (c.otherJoins) {
+    readStateLines(hostTool, hostOut, 2);
+    other = std::make_unique<Child>(std::vector<std::string>{ZOLBAX_NET_PEER, std::to_string(hostPort)},
+                                    writeTemp(name + "_other.err", ""));
+  }
+  readStateLines(hostTool, hostOut, 3);
+  relay.pause(false);
+  for (const std::string& l : hostTool.readAll()) hostOut.push_back(l);
+  for (const std::string& l : guestTool.readAll()) guestOut.push_back(l);
+  EXPECT_EQ(hostTool.wait(), 0) << readFile(hostErr);
+  EXPECT_EQ(guestTool.wait(), 0) << readFile(guestErr);
+  if (other) other->kill();
+
+  const std::vector<std::string> h = stateLines(hostOut), g = stateLines(guestOut);
+  ASSERT_GE(h.size(), 3u) << readFile(hostErr);
+  ASSERT_GE(g.size(), 2u) << readFile(guestErr);
+  EXPECT_EQ(field(h[1], "net"), "\"lost\"");
+  EXPECT_EQ(field(h.back(), "net"), c.hostNet);
+  EXPECT_EQ(field(h.back(), "gameRunning"), c.hostRunning);
+  EXPECT_EQ(field(h.back(), "movesPlayed"), "0");
+  EXPECT_EQ(field(h.back(), "pieces"), "[2,2]");
+  EXPECT_EQ(field(g.back(), "net"), c.guestNet);
+  EXPECT_EQ(field(g.back(), "gameRunning"), c.guestRunning);
+  EXPECT_EQ(field(g.back(), "movesPlayed"), c.guestMoves);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KeptGameGone,
+    ::testing::Values(
+        // The minute runs out on the host (its box then says the game has ended); its player
+        // presses W and waits afresh; the guest, still offering the old game, gets a new one.
+        Gone{"after_the_minute", false,
+             {"ticks " + std::to_string(kNetKeptTicks), "dump", "key w", "tick", "wait-net 0", "tick", "dump"},
+             {"wait-net 0", "tick", "dump"},
+             "\"connected\"", "0", "\"connected\"", "0", "0"},
+        // Somebody else comes first and starts a game of their own; the old guest is told the
+        // host is busy and keeps its game (lost, stopped, the move it saw still on its board).
+        Gone{"another_guest_first", true,
+             {"wait-net 1", "tick", "ticks 10", "dump"},
+             {"wait-lost", "tick", "dump"},
+             "\"connected\"", "1", "\"lost\"", "0", "1"}),
+    [](const ::testing::TestParamInfo<Gone>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace netgame_test
