@@ -100,7 +100,8 @@ class Session : private TransportEvents {
   uint16_t port() const;
 
   // Sends one of this side's changes (numbered here). False when not connected or when the
-  // other side takes nothing in (the connection is then closed).
+  // other side takes nothing in (the connection is then closed). While a lost game is kept, the
+  // change is numbered and kept with it, and goes out when the game is joined again.
   bool send(const Change& change);
   // Hands over up to `capacity` changes from the other side that arrived since the last call,
   // oldest first; returns how many. No allocation; it shares a lock with the transport's
