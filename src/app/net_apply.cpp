@@ -1,7 +1,5 @@
 // The other side's changes: taken from the link into the pending ones, checked, and applied
 // through the functions a local click uses (see app/net_game.h).
-#include "app/net_apply.h"
-
 #include <algorithm>
 #include <cstdlib>
 

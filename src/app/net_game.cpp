@@ -5,7 +5,6 @@
 #include <thread>
 #include <vector>
 
-#include "app/net_apply.h"
 #include "app/net_lines.h"
 #include "app/net_screen.h"
 #include "game/effects.h"

@@ -129,6 +129,12 @@ void stopNetGame();
 // At the start of a tick: takes the connection's news and the other side's changes and applies
 // what the game can take now.
 void netTick();
+// The other side's changes (app/net_apply.cpp): takes what the link has, as far as the replay
+// tool's allowance goes, into the pending changes (each written into the recording as it is
+// taken); applies the pending ones, oldest first, until one must wait for a still board (a
+// change the game does not allow, or a hash that differs, ends the connection).
+void takeNetChanges();
+void applyNetPending();
 // In place of handleMoveInput: the local mouse on the board (only the local player's stones in
 // a network game); a move it commits is sent.
 void netMoveInput();
