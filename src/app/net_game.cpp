@@ -46,6 +46,10 @@ class SessionLink final : public PeerLink {
     return session_.waitForChanges(count, timeout);
   }
   uint16_t port() const override { return session_.port(); }
+  bool keeps() const override { return session_.keeps(); }
+  bool rejoin() override { return session_.rejoin(); }
+  bool resumed() const override { return session_.resumed(); }
+  void forget() override { session_.forget(); }
 
  private:
   net::Session session_;
@@ -83,11 +87,14 @@ bool lossSeenByTicks() {
 State linkState() {
   if (!netGame.link) return State::Off;
   State s = netGame.link->state();
-  if (!netGame.gated) return s;
-  if (s == State::Lost && !lossSeenByTicks()) s = netGame.upByWait ? State::Connected : State::Waiting;
-  if (!netGame.upByWait && s != State::Lost) {
-    s = netGame.role == net::Role::Host ? State::Waiting : State::Connecting;
+  if (netGame.gated) {
+    if (s == State::Lost && !lossSeenByTicks()) s = netGame.upByWait ? State::Connected : State::Waiting;
+    if (!netGame.upByWait && s != State::Lost) {
+      s = netGame.role == net::Role::Host ? State::Waiting : State::Connecting;
+    }
   }
+  // A kept game: the host waits again unasked; until W, or the other side's return, it is lost.
+  if (netGame.kept && !netGame.rejoinAsked && s != State::Connected) s = State::Lost;
   return s;
 }
 
@@ -109,7 +116,9 @@ std::string shownAddress() {
 
 void showWaiting() { showNetWaiting(netGame.role == net::Role::Host, shownAddress()); }
 
-void showLost(const net::Ending& ending) { showNetLost(netGame.role == net::Role::Host, ending); }
+void showLost(const net::Ending& ending, bool kept = false) {
+  showNetLost(netGame.role == net::Role::Host, ending, kept);
+}
 
 // The far player's mark, drawn again whenever the board (and with it the faces) was.
 void drawFarMark() {
@@ -132,6 +141,8 @@ void beginLink(bool keepSeen = false) {
   netGame.pendingHead = netGame.pendingCount = 0;
   netGame.upByWait = false;
   netGame.lostByWait = false;
+  netGame.kept = false;
+  netGame.rejoinAsked = false;
   if (netGame.gated) netGame.allowance = 0;
   netGame.link.reset();
   if (netGame.makeLink) {
@@ -166,112 +177,68 @@ void becomeConnected() {
   captureUnderCursor();
 }
 
+// The kept game's link waits or joins again; the replay tool's gate closes until a wait sees it.
+void rejoinNow() {
+  netGame.link->rejoin();
+  netGame.upByWait = false;
+  netGame.lostByWait = false;
+}
+
+// The kept game is gone (its minute is over, or the local player started something else).
+void dropKept() {
+  netGame.kept = false;
+  netGame.rejoinAsked = false;
+  netGame.link->forget();
+  netGame.lostByWait = true;  // the loss was seen long ago
+  netGame.pendingHead = netGame.pendingCount = 0;
+}
+
 void becomeLost() {
   const net::Ending ending = netGame.link->ending();
   if (!netGame.endedHere && netGame.record) {
     netGame.record(peerLostLine(ending.kind == net::EndKind::None ? net::EndKind::PeerClosed : ending.kind));
   }
   const bool wasConnected = netGame.seen == State::Connected;
+  // A game that was up and lost because the other side vanished is kept; a rejoin that fails
+  // keeps it still.
+  const bool keep = (wasConnected || netGame.kept) && netGame.link->keeps();
+  if (keep && !netGame.kept) {
+    netGame.keptRunning = game.gameRunning != 0;
+    netGame.keptTicks = kNetKeptTicks;
+    netGame.keptEnding = ending;
+  }
+  netGame.kept = keep;
+  netGame.rejoinAsked = false;
   netGame.seen = State::Lost;
-  netGame.pendingHead = netGame.pendingCount = 0;
+  if (!keep) netGame.pendingHead = netGame.pendingCount = 0;
   // The game stops as STOP stops it; the board stays as it was.
   if (game.selectionActive) clearMarks();
   game.gameRunning = 0;
   if (wasConnected) removeFarMark();
-  showLost(ending);
+  showLost(ending, keep);
+  if (keep && netGame.role == net::Role::Host && netGame.link->state() == State::Lost) rejoinNow();
 }
 
-// ---- the other side's changes -------------------------------------------------------------
-
-enum class Verdict { Applied, Wait, Refused, Differ };
-
-Verdict applyMove(const net::Change& c) {
-  if (!game.gameRunning || game.gameOver) return Verdict::Refused;
-  // The board must be still: the move before it has landed and the turn has passed.
-  if (game.turnDone || effects.jumpInFlight || effects.flipsActive || anyGrowActive() || thinkingNow()) {
-    return Verdict::Wait;
-  }
-  const int player = farPlayer();
-  if (game.currentPlayer != player) return Verdict::Refused;
-  if (!inPlay(c.fromCol, c.fromRow) || !inPlay(c.toCol, c.toRow)) return Verdict::Refused;
-  if (cellAt(c.fromCol, c.fromRow).owner != player) return Verdict::Refused;
-  const int distance = std::max(std::abs(c.toCol - c.fromCol), std::abs(c.toRow - c.fromRow));
-  if (distance < 1 || distance > 2) return Verdict::Refused;
-  const rules::Move move{
-      distance == 1 ? rules::kClone : static_cast<int8_t>(squareOn(c.fromCol, c.fromRow)),
-      static_cast<int8_t>(squareOn(c.toCol, c.toRow))};
-  const rules::Position before = positionOnBoard(player);
-  if (!rules::isLegal(before, move)) return Verdict::Refused;
-  if (rules::hashOf(rules::makeMove(before, move)) != c.hash) return Verdict::Differ;
-  playMove(move);
-  return Verdict::Applied;
+// The other side is back with the kept game: it goes on where it was.
+void becomeRejoined() {
+  if (netGame.record) netGame.record("peer rejoined");
+  netGame.seen = State::Connected;
+  netGame.kept = false;
+  netGame.rejoinAsked = false;
+  hideNetNotices();
+  game.gameRunning = netGame.keptRunning ? 1 : 0;
+  netGame.markBoards = 0xFFFFFFFF;
 }
 
-Verdict applyChange(const net::Change& c) {
-  using net::ChangeKind;
-  switch (c.kind) {
-    case ChangeKind::Move:
-      return applyMove(c);
-    case ChangeKind::Start:
-      if (game.gameRunning) return Verdict::Refused;
-      eraseCursor();
-      pressButton(Start);
-      captureUnderCursor();
-      return Verdict::Applied;
-    case ChangeKind::Stop:
-      pressButton(Stop);
-      return Verdict::Applied;
-    case ChangeKind::BoardSize: {
-      if (game.gameRunning) return Verdict::Refused;
-      const int32_t id = c.axis == 0 ? (c.step > 0 ? ColsUp : ColsDown) : (c.step > 0 ? RowsUp : RowsDown);
-      eraseCursor();
-      pressButton(id);
-      captureUnderCursor();
-      return Verdict::Applied;
-    }
-    case ChangeKind::Colour: {
-      if (game.gameRunning || c.player != farPlayer() || c.channel > 2) return Verdict::Refused;
-      const int32_t id = (c.player == 1 ? Red1 : Red2) + c.channel;
-      eraseCursor();
-      if (c.step > 0) pressButton(id); else lowerButton(id);
-      captureUnderCursor();
-      return Verdict::Applied;
-    }
-  }
-  return Verdict::Refused;
-}
-
-// Takes what the link has (as far as the allowance goes) into the pending changes; each is
-// written into the recording as it is taken.
-void takeChanges() {
-  const uint64_t allowed = netGame.allowance > netGame.taken ? netGame.allowance - netGame.taken : 0;
-  const size_t room = kNetPending - netGame.pendingCount;
-  const size_t capacity = static_cast<size_t>(std::min<uint64_t>(room, allowed));
-  if (capacity == 0) return;
-  net::Change got[kNetPending];
-  const size_t count = netGame.link->poll(got, capacity);
-  for (size_t i = 0; i < count; ++i) {
-    ++netGame.taken;
-    if (netGame.record) netGame.record(peerChangeLine(got[i]));
-    netGame.pending[(netGame.pendingHead + netGame.pendingCount) % kNetPending] = got[i];
-    ++netGame.pendingCount;
-  }
-}
-
-void applyPending() {
-  while (netGame.pendingCount > 0) {
-    const Verdict verdict = applyChange(netGame.pending[netGame.pendingHead]);
-    if (verdict == Verdict::Wait) return;
-    netGame.pendingHead = (netGame.pendingHead + 1) % kNetPending;
-    --netGame.pendingCount;
-    if (verdict == Verdict::Applied) {
-      ++netGame.applied;
-      continue;
-    }
-    netGame.endedHere = true;
-    netGame.link->end(verdict == Verdict::Differ ? net::ByeReason::PositionsDiffer : net::ByeReason::Refused);
+// Every tick while a game is kept: its minute runs; the host waits again when a try ended.
+void keptTick() {
+  if (--netGame.keptTicks == 0) {
+    dropKept();
+    hideNetNotices();
+    showLost(netGame.keptEnding);
     return;
   }
+  if (netGame.role == net::Role::Host && netGame.link->state() == State::Lost) rejoinNow();
 }
 
 // ---- the local player's buttons -----------------------------------------------------------
@@ -291,10 +258,14 @@ void localPress(int32_t id, bool lower) {
   auto act = [&] {
     if (lower) lowerButton(id); else pressButton(id);
   };
-  if (netGame.seen == State::Lost || !netGame.link) return act();
+  if (netGame.seen == State::Lost || !netGame.link) {
+    // A change here of what both sides share gives up the kept game.
+    if (netGame.kept && (sharedButton(id) || id == Stop)) dropKept();
+    return act();
+  }
   if (netGame.seen != State::Connected) {
     // Waiting: nothing of the game to come changes before both sides are there.
-    if (!sharedButton(id)) act();
+    if (!sharedButton(id) && !(netGame.kept && id == Stop)) act();
     return;
   }
   if (id == TwoHumans || id == VersusComputer) return;
@@ -357,10 +328,23 @@ void netTick() {
     resetBoard();
     captureUnderCursor();
   }
-  if (linkState() == State::Connected && netGame.seen != State::Connected) becomeConnected();
+  if (netGame.kept && netGame.seen != State::Connected) keptTick();
+  if (linkState() == State::Connected && netGame.seen != State::Connected) {
+    if (netGame.kept && netGame.link->resumed()) {
+      becomeRejoined();
+    } else {
+      if (netGame.kept) {
+        // Somebody else, or the kept game was gone on the other side: a new game.
+        netGame.kept = false;
+        netGame.taken = 0;
+        netGame.pendingHead = netGame.pendingCount = 0;
+      }
+      becomeConnected();
+    }
+  }
   if (netGame.seen == State::Connected) {
-    takeChanges();
-    applyPending();
+    takeNetChanges();
+    applyNetPending();
   }
   const State now = linkState();
   if (now != netGame.seen && now != State::Connected) {
@@ -397,6 +381,11 @@ void netMoveInput() {
 bool netKey(int key) {
   if (!netGame.on) return false;
   if (key == 'W') {
+    if (netGame.seen == State::Lost && netGame.kept) {
+      netGame.rejoinAsked = true;
+      if (netGame.link->state() == State::Lost) rejoinNow();
+      return true;
+    }
     if (netGame.seen == State::Lost) {
       if (game.selectionActive) clearMarks();
       game.gameRunning = 0;
@@ -404,6 +393,8 @@ bool netKey(int key) {
     }
     return true;
   }
+  // A kept game changes only with the other side: no taking back, no levels.
+  if (netGame.kept && (key == platform::kKeyBackspace || (key >= '1' && key <= '9'))) return true;
   if (netGame.seen != State::Connected) return false;
   if (key == platform::kKeyBackspace || (key >= '1' && key <= '9')) return true;
   return key == 'H' && game.currentPlayer != localPlayer();
@@ -423,10 +414,18 @@ bool netWaitForChanges(uint64_t count, std::chrono::milliseconds timeout) {
     // A guest that came before its host joins again until the host is there.
     if (!netGame.gated || netGame.upByWait || !joinRefused()) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    beginLink(true);
+    if (netGame.kept) {
+      rejoinNow();
+    } else {
+      beginLink(true);
+    }
   }
   netGame.upByWait = true;
-  if (netGame.gated) netGame.allowance = std::max(netGame.allowance, count);
+  if (netGame.gated) {
+    // A new game where a kept one was offered counts its changes from the start again.
+    const bool anew = netGame.kept && !netGame.link->resumed();
+    netGame.allowance = anew ? count : std::max(netGame.allowance, count);
+  }
   return true;
 }
 
@@ -440,7 +439,11 @@ bool netWaitForEnd(std::chrono::milliseconds timeout) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   netGame.lostByWait = true;
-  // The changes that came before the end are the next tick's, as wait-net would count them.
-  if (netGame.gated) netGame.allowance = std::max(netGame.allowance, netGame.link->received());
+  // The changes that came before the end are the next tick's, as wait-net would count them;
+  // not when the end keeps the game: they may as well come after it is joined again, and wait
+  // for a wait-net then.
+  if (netGame.gated && !netGame.link->keeps()) {
+    netGame.allowance = std::max(netGame.allowance, netGame.link->received());
+  }
   return true;
 }

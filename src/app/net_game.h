@@ -16,6 +16,13 @@
 //     only the local player's colour (the panel's localPress hook); what they change is sent.
 //   - The frame never waits: the link's calls return at once.
 //
+// A connection lost because the other side vanished (closed or killed without a goodbye, or
+// silent) keeps the game for a minute: the board, the changes not yet applied and each side's
+// last changes. The host waits again at once on the same port, the guest joins again with W;
+// both sides' hellos offer the kept game, each sends again what the other lacks, and the game
+// goes on where it was (the hash in the next move shows both agree). After the minute, after a
+// START or another shared change here, or when a new guest comes, the kept game is gone.
+//
 // In the replay tool the link's news reaches the game only as far as the script has waited for
 // it (gated): a tick takes exactly the changes `wait-net` counted, the connection is up for
 // the game from the tick after a `wait-net`, and an end that the other side brought about (it
@@ -53,6 +60,13 @@ class PeerLink {
   virtual bool waitForChanges(uint64_t count, std::chrono::milliseconds timeout) = 0;
   // The port a host waits on.
   virtual uint16_t port() const = 0;
+  // Joining the same game again (net::Session): after a loss that keeps the game, whether it is
+  // kept; waiting or joining again with it; whether the connection now up took it up again;
+  // dropping it.
+  virtual bool keeps() const { return false; }
+  virtual bool rejoin() { return false; }
+  virtual bool resumed() const { return false; }
+  virtual void forget() {}
 };
 
 // The link over the network: starts a session with `settings`.
@@ -60,6 +74,8 @@ std::unique_ptr<PeerLink> makeSessionLink(const net::SessionSettings& settings);
 
 // Changes taken from the link and not yet applied (a move waits for a still board).
 constexpr size_t kNetPending = 64;
+// A game lost because the other side vanished is kept this many ticks (a minute).
+constexpr uint32_t kNetKeptTicks = 60000 / 26;
 
 struct NetGame {
   bool on = false;  // --host or --join was given
@@ -84,6 +100,14 @@ struct NetGame {
   net::Change pending[kNetPending];
   size_t pendingHead = 0, pendingCount = 0;
   uint32_t markBoards = 0xFFFFFFFF;  // the board reset under the faces' mark
+  // A game lost because the other side vanished, kept for a minute: the host waits again at
+  // once, the guest joins again with W; the state says lost until W, or until the other side
+  // is back. The game then goes on where it was; anything else that comes up is a new game.
+  bool kept = false;
+  bool rejoinAsked = false;   // kept: W was pressed (the screen shows the waiting or joining)
+  bool keptRunning = false;   // kept: the game ran when the connection was lost
+  uint32_t keptTicks = 0;     // kept: ticks left of its minute
+  net::Ending keptEnding;     // kept: the loss that kept it
   // The start values of the settings both sides share, restored when a connection comes up.
   int32_t startCols = 6, startRows = 6;
   int32_t startColours[3][3] = {};
@@ -105,6 +129,12 @@ void stopNetGame();
 // At the start of a tick: takes the connection's news and the other side's changes and applies
 // what the game can take now.
 void netTick();
+// The other side's changes (app/net_apply.cpp): takes what the link has, as far as the replay
+// tool's allowance goes, into the pending changes (each written into the recording as it is
+// taken); applies the pending ones, oldest first, until one must wait for a still board (a
+// change the game does not allow, or a hash that differs, ends the connection).
+void takeNetChanges();
+void applyNetPending();
 // In place of handleMoveInput: the local mouse on the board (only the local player's stones in
 // a network game); a move it commits is sent.
 void netMoveInput();

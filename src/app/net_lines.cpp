@@ -73,9 +73,13 @@ std::string readPeerLine(const std::vector<std::string>& w, PeerLine& out) {
     out.kind = PeerLine::Kind::Connected;
     return "";
   }
+  if (what == "rejoined" && args == 1) {
+    out.kind = PeerLine::Kind::Rejoined;
+    return "";
+  }
   if (what == "lost") {
     int kind = 0;
-    if (args != 2 || !readSmall(w[2], 1, static_cast<int>(net::EndKind::CannotConnect), kind)) {
+    if (args != 2 || !readSmall(w[2], 1, static_cast<int>(net::EndKind::CannotRejoin), kind)) {
       return "peer lost takes the number of a way a connection ends";
     }
     out.kind = PeerLine::Kind::Lost;
@@ -122,5 +126,5 @@ std::string readPeerLine(const std::vector<std::string>& w, PeerLine& out) {
     out.change = net::colourChange(player, channel, step);
     return "";
   }
-  return "peer takes connected, lost, move, start, stop, size or colour";
+  return "peer takes connected, rejoined, lost, move, start, stop, size or colour";
 }

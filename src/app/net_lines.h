@@ -5,6 +5,7 @@
 //
 //   net-script host|guest                   set-up: this side's role; the other side is the script
 //   peer connected                          the connection came up
+//   peer rejoined                           it came up again with the game that was kept
 //   peer lost KIND                          it ended from the other side (net::EndKind's number)
 //   peer move FC FR TC TR HASH              a move, squares as column and row, the position's
 //                                           hash after it in 16 hex digits
@@ -21,7 +22,7 @@
 
 // What one `peer` line says.
 struct PeerLine {
-  enum class Kind { Connected, Lost, Change } kind = Kind::Change;
+  enum class Kind { Connected, Rejoined, Lost, Change } kind = Kind::Change;
   net::EndKind lost = net::EndKind::PeerClosed;
   net::Change change;
 };

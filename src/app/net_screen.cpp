@@ -4,6 +4,7 @@
 #include <cctype>
 #include <vector>
 
+#include "game/effects.h"
 #include "game/match.h"
 #include "gfx/blit.h"
 #include "gfx/cursor.h"
@@ -32,6 +33,25 @@ void wrap(const std::string& line, size_t width, std::vector<std::string>& out) 
   out.push_back(rest);
 }
 
+// Where boxes stand since the board was last reset (all of them in one rectangle).
+struct NoticeArea {
+  uint32_t boards = 0xFFFFFFFF;  // game.boards when the first of them was drawn
+  int left = 0, top = 0, right = 0, bottom = 0;
+};
+thread_local NoticeArea noticeArea;
+
+void noteNotice(int x, int y, int width, int height) {
+  NoticeArea& a = noticeArea;
+  if (a.boards != game.boards) {
+    a = NoticeArea{game.boards, x, y, x + width, y + height};
+    return;
+  }
+  a.left = std::min(a.left, x);
+  a.top = std::min(a.top, y);
+  a.right = std::max(a.right, x + width);
+  a.bottom = std::max(a.bottom, y + height);
+}
+
 // A few lines in the game's own font on a darkened box over the middle of the board.
 void drawNotice(const std::vector<std::string>& given) {
   std::vector<std::string> lines;
@@ -45,6 +65,7 @@ void drawNotice(const std::vector<std::string>& given) {
   const int x = std::clamp(centreX - width / 2, 0, kScreenWidth - width);
   const int y = std::clamp(centreY - height / 2, 0, kScreenHeight - height);
   eraseCursor();
+  noteNotice(x, y, width, height);
   markChanged(x, y, width, height);
   for (int row = y; row < y + height; ++row) {
     for (int col = x; col < x + width; ++col) {
@@ -77,12 +98,35 @@ void showNetWaiting(bool host, const std::string& address) {
   }
 }
 
-void showNetLost(bool host, const net::Ending& ending) {
+void showNetLost(bool host, const net::Ending& ending, bool kept) {
   const char* title = english() ? "The network game has ended" : "Das Netzwerkspiel ist beendet";
   const char* next = english() ? (host ? "Start: play here   W: wait again" : "Start: play here   W: join again")
                                : (host ? "Start: hier spielen   W: wieder warten"
                                        : "Start: hier spielen   W: wieder verbinden");
-  drawNotice({title, net::endingText(ending), next});
+  if (!kept) return drawNotice({title, net::endingText(ending), next});
+  const char* keep = english() ? (host ? "The game is kept for a minute: the other player may join it again"
+                                       : "The game is kept for a minute: W joins it again")
+                               : (host ? "Das Spiel bleibt eine Minute: der andere Spieler kann wieder verbinden"
+                                       : "Das Spiel bleibt eine Minute: W verbindet wieder");
+  drawNotice({title, net::endingText(ending), keep, next});
+}
+
+void hideNetNotices() {
+  const NoticeArea a = noticeArea;
+  noticeArea = NoticeArea{};
+  if (a.boards != game.boards) return;
+  // The board with its grid's caps, and every box.
+  const int left = std::max(0, std::min(a.left, drawing.boardLeft - 35));
+  const int top = std::max(0, std::min(a.top, drawing.boardTop - 35));
+  const int right = std::min(kScreenWidth, std::max(a.right, drawing.boardLeft + game.boardCols * kSquarePitch + 25));
+  const int bottom = std::min(kScreenHeight, std::max(a.bottom, drawing.boardTop + game.boardRows * kSquarePitch + 25));
+  eraseCursor();
+  restoreBackground(left, top, right - left, bottom - top);
+  captureUnderCursor();
+  drawBoardGrid(game.boardCols, game.boardRows);
+  for (int row = 0; row < game.boardRows; ++row) {
+    for (int col = 0; col < game.boardCols; ++col) drawStoneOver(col, row);
+  }
 }
 
 void drawFarPlayerMark(int player) {

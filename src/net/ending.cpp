@@ -29,8 +29,11 @@ std::string endingText(const Ending& e) {
       return "connection closed: the other player's program sent a change the game does not allow";
     case EndKind::CannotListen: return "cannot wait for the other player: " + e.detail;
     case EndKind::CannotConnect: return "cannot reach the other player: " + e.detail;
+    case EndKind::CannotRejoin: return "cannot take up the game again: the two programs lost too many changes";
   }
   return "connection closed";
 }
+
+bool keepsGame(EndKind kind) { return kind == EndKind::PeerClosed || kind == EndKind::Silent; }
 
 }  // namespace net

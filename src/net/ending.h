@@ -29,7 +29,13 @@ enum class EndKind : uint8_t {
   NotAllowed,         // the game refused a change of the other side (out of turn, illegal)
   CannotListen,       // the port to wait on could not be opened
   CannotConnect,      // the host could not be reached
+  CannotRejoin,       // the game joined again: one side lacks more changes than the other keeps
 };
+
+// Whether a connection that was up and ended this way keeps its game for a minute, to be joined
+// again: the other side vanished (its program closed or was killed, or it fell silent). An end
+// that a player or a check brought about (a goodbye, a refusal, a flood) does not.
+bool keepsGame(EndKind kind);
 
 struct Ending {
   Ending() = default;

@@ -2,8 +2,26 @@
 
 #include <algorithm>
 #include <exception>
+#include <random>
 
 namespace net {
+
+namespace {
+
+uint32_t randomName() {
+  std::random_device device;
+  uint32_t name = 0;
+  while (name == 0) name = device();
+  return name;
+}
+
+// The name of a new game, from the two names the hellos offered; both sides compute the same.
+uint32_t newGameName(uint32_t host, uint32_t guest) {
+  const uint32_t name = host ^ (guest * 0x9E3779B1u + 0x7F4A7C15u);
+  return name != 0 ? name : 1;
+}
+
+}  // namespace
 
 const char* stateName(State state) {
   switch (state) {
@@ -28,7 +46,43 @@ Session::~Session() {
   old.reset();  // joins the transport's thread, outside the lock its events take
 }
 
-bool Session::start(const SessionSettings& settings) {
+bool Session::start(const SessionSettings& settings) { return begin(settings, false); }
+
+bool Session::rejoin() {
+  SessionSettings settings;
+  {
+    std::lock_guard lock(mutex_);
+    if (!keep_ || state_ != State::Lost) return false;
+    settings = settings_;
+    if (settings.role == Role::Host) settings.address.port = port_;
+  }
+  return begin(settings, true);
+}
+
+bool Session::keeps() const {
+  std::lock_guard lock(mutex_);
+  return keep_;
+}
+
+bool Session::resumed() const {
+  std::lock_guard lock(mutex_);
+  return resumed_;
+}
+
+void Session::forget() {
+  std::lock_guard lock(mutex_);
+  keep_ = false;
+  if (!again_ || !transport_) return;
+  again_ = false;
+  if (state_ == State::Connected && resumed_) {
+    const Message bye = byeMessage(ByeReason::Leaving);
+    finishLocked(Ending{EndKind::LocalStop}, &bye);
+  } else if (state_ == State::Waiting || state_ == State::Connecting) {
+    finishLocked(lost_, nullptr);
+  }
+}
+
+bool Session::begin(const SessionSettings& settings, bool again) {
   std::unique_ptr<Transport> old;
   {
     std::lock_guard lock(mutex_);
@@ -59,9 +113,16 @@ bool Session::start(const SessionSettings& settings) {
   settings_ = settings;
   ending_ = Ending{};
   greeted_ = false;
-  sent_ = lastSeen_ = 0;
-  received_ = 0;
-  inboxHead_ = inboxCount_ = 0;
+  if (!again) {
+    sent_ = lastSeen_ = 0;
+    received_ = 0;
+    inboxHead_ = inboxCount_ = 0;
+    keep_ = false;
+    gameId_ = 0;
+  }
+  again_ = again;
+  resumed_ = false;
+  offered_ = again ? gameId_ : randomName();
   port_ = 0;
   transport_ = std::move(transport);
   if (settings.role == Role::Host) {
@@ -136,9 +197,19 @@ uint16_t Session::port() const {
 
 bool Session::send(const Change& change) {
   std::lock_guard lock(mutex_);
-  if (state_ != State::Connected) return false;
+  if (state_ != State::Connected) {
+    // Made after the connection was lost, before the game saw it: kept with the game, and sent
+    // when the game is joined again.
+    if (keep_ || again_) {
+      Change kept = change;
+      kept.sequence = ++sent_;
+      history_[kept.sequence % kHistory] = kept;
+    }
+    return false;
+  }
   Change numbered = change;
   numbered.sequence = ++sent_;
+  history_[numbered.sequence % kHistory] = numbered;
   sendLocked(changeMessage(numbered));
   return state_ == State::Connected;
 }
@@ -157,6 +228,14 @@ size_t Session::poll(Change* out, size_t capacity) {
 uint64_t Session::received() const {
   std::lock_guard lock(mutex_);
   return received_;
+}
+
+Session::Backlog Session::backlog() const {
+  std::lock_guard lock(mutex_);
+  Backlog b;
+  b.inbox = inboxCount_;
+  if (transport_) b.outgoing = transport_->queued();
+  return b;
 }
 
 bool Session::waitForChanges(uint64_t count, std::chrono::milliseconds timeout) {
@@ -186,7 +265,10 @@ void Session::opened() {
   std::lock_guard lock(mutex_);
   if (state_ != State::Waiting && state_ != State::Connecting) return;
   state_ = State::Connecting;
-  sendLocked(helloMessage(settings_.role, settings_.gameVersion, settings_.protocol));
+  Message hello = helloMessage(settings_.role, settings_.gameVersion, settings_.protocol);
+  hello.hello.hasToken = true;
+  hello.hello.token = (static_cast<uint64_t>(offered_) << 32) | lastSeen_;
+  sendLocked(hello);
 }
 
 void Session::received(const uint8_t* data, size_t size) {
@@ -276,6 +358,29 @@ void Session::handleHelloLocked(const Hello& hello) {
     finishLocked(Ending{EndKind::SameRole}, &refuse);
     return;
   }
+  const uint32_t theirName = hello.hasToken ? static_cast<uint32_t>(hello.token >> 32) : 0;
+  const uint32_t theyHave = static_cast<uint32_t>(hello.token);
+  if (again_ && keep_ && theirName == gameId_) {
+    // The same game: what the other side lacks of this side's changes goes again, first.
+    if (theyHave > sent_ || sent_ - theyHave > kHistory) {
+      const Message bye = byeMessage(ByeReason::Refused);
+      finishLocked(Ending{EndKind::CannotRejoin}, &bye);
+      return;
+    }
+    for (uint32_t n = theyHave + 1; n <= sent_ && state_ != State::Lost; ++n) {
+      sendLocked(changeMessage(history_[n % kHistory]));
+    }
+    if (state_ == State::Lost) return;
+    resumed_ = true;
+    keep_ = false;  // kept again only by another loss
+  } else {
+    // A new game: the kept one, if any, is gone.
+    sent_ = lastSeen_ = 0;
+    received_ = 0;
+    inboxHead_ = inboxCount_ = 0;
+    keep_ = false;
+    gameId_ = settings_.role == Role::Host ? newGameName(offered_, theirName) : newGameName(theirName, offered_);
+  }
   greeted_ = true;
   state_ = State::Connected;
   transport_->greeted();
@@ -285,9 +390,18 @@ void Session::handleHelloLocked(const Hello& hello) {
 void Session::closed(const Ending& why) {
   std::lock_guard lock(mutex_);
   if (state_ == State::Off || state_ == State::Lost) return;
+  const bool wasUp = state_ == State::Connected;
   state_ = State::Lost;
   if (ending_.kind == EndKind::None) ending_ = why;
+  keepIfLostLocked(wasUp);
   arrived_.notify_all();
+}
+
+void Session::keepIfLostLocked(bool wasUp) {
+  if (!wasUp) return;  // a rejoin that failed keeps the game it offered
+  keep_ = keepsGame(ending_.kind);
+  again_ = false;
+  if (keep_) lost_ = ending_;
 }
 
 // ---- with the lock held ---------------------------------------------------------------------
@@ -303,7 +417,9 @@ void Session::sendLocked(const Message& message) {
 }
 
 void Session::finishLocked(const Ending& ending, const Message* last) {
+  const bool wasUp = state_ == State::Connected;
   if (ending_.kind == EndKind::None) ending_ = ending;
+  keepIfLostLocked(wasUp);
   if (last) {
     uint8_t bytes[kMaxMessageSize];
     const size_t size = encodeMessage(*last, bytes);

@@ -70,6 +70,8 @@ class Transport {
   // Reports what has happened meanwhile, on the calling thread, waiting at most `wait` for the
   // first event when none is there. Never called with a lock that the events take.
   virtual void deliver(std::chrono::milliseconds wait) { (void)wait; }
+  // Messages queued and not yet written (what a peer that reads nothing leaves waiting).
+  virtual size_t queued() const { return 0; }
 };
 
 // The desktop's transport: WebSocket (binary messages) over TCP, on a thread of its own that

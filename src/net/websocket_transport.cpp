@@ -123,6 +123,11 @@ class WebSocketTransport final : public Transport {
 
   uint16_t port() const override { return port_; }
 
+  size_t queued() const override {
+    std::lock_guard lock(mutex_);
+    return queued_;
+  }
+
   bool send(const uint8_t* data, size_t size) override {
     bool full = false;
     {
@@ -464,7 +469,7 @@ class WebSocketTransport final : public Transport {
   Ending closeWhy_;
 
   // Shared with the game's thread.
-  std::mutex mutex_;
+  mutable std::mutex mutex_;
   std::unique_ptr<Outgoing[]> outgoing_;
   size_t first_ = 0, queued_ = 0;
   bool closing_ = false;

@@ -25,6 +25,11 @@ struct PeerFeed {
   bool wasUp = false;
   std::deque<net::Change> inbox;
   uint64_t received = 0;
+  // Joining again, as the session does it: a game lost from the other side's vanishing is kept.
+  bool keep = false;     // a kept game
+  bool again = false;    // the link waits or joins again with it
+  bool resumed = false;  // the connection came up again with it (`peer rejoined`)
+  net::Ending lost;      // the loss that kept it
 
   void restart() {
     state = netGame.role == net::Role::Host ? net::State::Waiting : net::State::Connecting;
@@ -32,6 +37,7 @@ struct PeerFeed {
     wasUp = false;
     inbox.clear();
     received = 0;
+    keep = again = resumed = false;
   }
 };
 thread_local PeerFeed feed;
@@ -61,6 +67,25 @@ class ScriptedLink final : public PeerLink {
     return feed.wasUp && feed.received >= count;
   }
   uint16_t port() const override { return netGame.address.port; }
+  bool keeps() const override { return feed.keep; }
+  bool rejoin() override {
+    if (!feed.keep || feed.state != net::State::Lost) return false;
+    feed.state = netGame.role == net::Role::Host ? net::State::Waiting : net::State::Connecting;
+    feed.ending = net::Ending{};
+    feed.again = true;
+    feed.resumed = false;
+    return true;
+  }
+  bool resumed() const override { return feed.resumed; }
+  void forget() override {
+    feed.keep = false;
+    if (!feed.again) return;
+    feed.again = false;
+    if (feed.state == net::State::Waiting || feed.state == net::State::Connecting) {
+      feed.state = net::State::Lost;
+      feed.ending = feed.lost;
+    }
+  }
 };
 
 }  // namespace
@@ -106,10 +131,26 @@ void peerLine(const std::vector<std::string>& words) {
   if (feed.state == net::State::Lost) return;  // nothing comes after the end
   switch (line.kind) {
     case PeerLine::Kind::Connected:
+      if (feed.again) {
+        // A new game where the kept one was offered: its changes count from the start.
+        feed.inbox.clear();
+        feed.received = 0;
+      }
       feed.state = net::State::Connected;
       feed.wasUp = true;
+      feed.keep = feed.resumed = false;
+      break;
+    case PeerLine::Kind::Rejoined:
+      if (!feed.again) break;
+      feed.state = net::State::Connected;
+      feed.resumed = true;
       break;
     case PeerLine::Kind::Lost:
+      if (feed.state == net::State::Connected) {
+        feed.keep = net::keepsGame(line.lost);
+        feed.again = false;
+        if (feed.keep) feed.lost = net::Ending{line.lost};
+      }
       feed.state = net::State::Lost;
       feed.ending = net::Ending{line.lost};
       break;
