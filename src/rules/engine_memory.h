@@ -258,11 +258,8 @@ struct Searcher::Memory {
     return list.moves[i];
   }
 
-  // Enters the child of the position at `ply` after `m` into the line, and starts loading its
-  // table entry (the table is far larger than the caches: without this, a third of the search's
-  // time went waiting for the entry).
+  // Enters the child of the position at `ply` after `m` into the line.
   void enter(int ply, uint64_t childHash, Move m) {
-    __builtin_prefetch(&table[childHash & mask]);
     path[ply + 1] = childHash;
     sinceClone[ply + 1] = m.isJump() ? sinceClone[ply] : ply + 1;
   }
