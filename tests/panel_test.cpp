@@ -138,11 +138,10 @@ void basicState(int32_t id) {
 using Glow = layout::GlowRect;
 using layout::kGlows;
 using layout::kBallTop;
-// The lit areas: screen columns, all on rows 337 to 426.
-struct Columns {
-  int first, width;
-};
-const Columns kLitArea[3] = {{0, 0}, {0, 95}, {138, 52}};
+// The lit areas by area code (none, the left plate, the right plate): screen columns, all on
+// the ball's rows.
+using layout::Columns;
+const Columns kLitArea[3] = {{0, 0}, layout::kBallPlates[0], layout::kBallPlates[1]};
 
 // ---- reading the screen ------------------------------------------------------------------
 
@@ -208,8 +207,8 @@ Pixel16 litAt(int x, int y) {
 // Lit area `area` (1 or 2) shows lit or unlit, skipping the pixels of `skip` (a hand box).
 ::testing::AssertionResult ballAreaShown(int area, bool lit, Reader read, const Rect& skip = {-1, -1, -1, -1}) {
   const Columns c = kLitArea[area];
-  for (int y = kBallTop; y < kBallTop + 90; ++y) {
-    for (int x = c.first; x < c.first + c.width; ++x) {
+  for (int y = kBallTop; y < kBallTop + layout::kBallHeight; ++y) {
+    for (int x = c.left; x < c.left + c.width; ++x) {
       if (x >= skip.left && x <= skip.right && y >= skip.top && y <= skip.bottom) continue;
       const Pixel16 expected = lit ? litAt(x, y) : unlitBallAt(x, y);
       if (read(x, y) != expected) {
@@ -221,10 +220,10 @@ Pixel16 litAt(int x, int y) {
   return ::testing::AssertionSuccess();
 }
 
-// The whole top 190 x 90 of the ball is unlit.
+// The whole lit picture's place at the top of the ball is unlit.
 ::testing::AssertionResult ballTopUnlit(Reader read) {
-  for (int y = kBallTop; y < kBallTop + 90; ++y) {
-    for (int x = 0; x < 190; ++x) {
+  for (int y = kBallTop; y < kBallTop + layout::kBallHeight; ++y) {
+    for (int x = 0; x < layout::kBallWidth; ++x) {
       if (read(x, y) != unlitBallAt(x, y)) {
         return ::testing::AssertionFailure() << "ball pixel " << Point{x, y} << " is " << read(x, y)
                                              << ", expected unlit " << unlitBallAt(x, y);
@@ -236,8 +235,8 @@ Pixel16 litAt(int x, int y) {
 
 bool areaVisible(int area) {
   const Columns c = kLitArea[area];
-  for (int y = kBallTop; y < kBallTop + 90; ++y) {
-    for (int x = c.first; x < c.first + c.width; ++x) {
+  for (int y = kBallTop; y < kBallTop + layout::kBallHeight; ++y) {
+    for (int x = c.left; x < c.left + c.width; ++x) {
       if (litAt(x, y) != unlitBallAt(x, y)) return true;
     }
   }
@@ -250,8 +249,8 @@ uint8_t& maskAt(int x, int y) { return pictures.glassRegionImage.image.pixels[(y
 // the right, so that the hand put there hides as little of the area as possible.
 std::optional<Point> ballPoint(uint8_t code) {
   std::optional<Point> best;
-  for (int y = 341; y < 430; ++y) {
-    for (int x = 11; x < 200; ++x) {
+  for (int y = layout::kBallMaskTop + 1; y < layout::kBallMaskBottom; ++y) {
+    for (int x = layout::kBallMaskLeft + 1; x < layout::kBallMaskRight; ++x) {
       if (maskAt(x, y) == code && (!best || x + y > best->x + best->y)) best = Point{x, y};
     }
   }
@@ -633,15 +632,15 @@ TEST_F(PanelTest, StopAfterTheEndOfAGameClearsGameOver) {
 // The pixels of the tally's two rows of marks.
 std::vector<Pixel16> tallyPixels() {
   std::vector<Pixel16> out;
-  for (int y = 247; y < 312; ++y) {
-    for (int x = 60; x < 230; ++x) out.push_back(screenAt(x, y));
+  for (int y = layout::kTallyTop; y < layout::kTallyTop + layout::kTallyHeight; ++y) {
+    for (int x = layout::kTallyLeft; x < layout::kTallyLeft + layout::kTallyWidth; ++x) out.push_back(screenAt(x, y));
   }
   return out;
 }
 std::vector<Pixel16> tallyBackground() {
   std::vector<Pixel16> out;
-  for (int y = 247; y < 312; ++y) {
-    for (int x = 60; x < 230; ++x) out.push_back(backgroundAt(x, y));
+  for (int y = layout::kTallyTop; y < layout::kTallyTop + layout::kTallyHeight; ++y) {
+    for (int x = layout::kTallyLeft; x < layout::kTallyLeft + layout::kTallyWidth; ++x) out.push_back(backgroundAt(x, y));
   }
   return out;
 }
@@ -1182,8 +1181,8 @@ TEST_F(PanelTest, ReplayTourOfThePanelEndsWithQuit) {
   auto handBox = [](Point p) { return Rect{p.x, p.y, p.x + kCursorWidth - 1, p.y + kCursorHeight - 1}; };
   for (int area : {1, 2}) {
     const Columns c = kLitArea[area];
-    for (int y = kBallTop; y < kBallTop + 90; ++y) {
-      for (int x = c.first; x < c.first + c.width; ++x) {
+    for (int y = kBallTop; y < kBallTop + layout::kBallHeight; ++y) {
+      for (int x = c.left; x < c.left + c.width; ++x) {
         const auto unlit = channels(unlitBallAt(x, y)), lit = channels(litAt(x, y));
         const Rect h1 = handBox(*rules), h2 = handBox(*info);
         const bool under1 = x >= h1.left && x <= h1.right && y >= h1.top && y <= h1.bottom;

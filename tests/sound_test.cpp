@@ -75,7 +75,7 @@ TEST_F(SoundTest, OnlyVersionThreePointTwoIsAccepted) {
       ASSERT_TRUE(ended.has_value()) << c.name;
       EXPECT_EQ(*ended, 1) << c.name;
       EXPECT_EQ(machine.stdoutWrites, std::vector<std::string>{kWrongVersionText}) << c.name;
-      // Refused before the library is started or anything is loaded.
+      // Refused with the library stopped again and nothing loaded.
       EXPECT_FALSE(machine.soundRunning) << c.name;
       EXPECT_TRUE(machine.songFiles.empty()) << c.name;
       EXPECT_TRUE(machine.sampleFiles.empty()) << c.name;
@@ -109,6 +109,19 @@ TEST_F(SoundTest, LibraryThatCannotStartPrintsItsErrorAndEndsWithStatusOne) {
     EXPECT_TRUE(machine.songFiles.empty()) << c.code;
     EXPECT_FALSE(machine.musicPlaying) << c.code;
   }
+}
+
+// The sound layer reports its version and its failure to start together; the version is
+// judged first, so the player hears only of the wrong library.
+TEST_F(SoundTest, WrongVersionIsTheRefusalEvenWhenTheLibraryCannotStart) {
+  machine.soundVersion = 2.5f;
+  machine.fail.soundInit = true;
+  machine.fail.soundInitError = 3;
+  const std::optional<int> ended = startSoundInData();
+  ASSERT_TRUE(ended.has_value());
+  EXPECT_EQ(*ended, 1);
+  EXPECT_EQ(machine.stdoutWrites, std::vector<std::string>{kWrongVersionText});
+  EXPECT_FALSE(machine.soundRunning);
 }
 
 struct ErrorTextCase {

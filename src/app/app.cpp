@@ -91,9 +91,8 @@ bool initApp() {
   resetCursor();
   for (GrowEffect& grow : effects.grows) grow.frames = 0;
   for (FlipEffect& flip : effects.flips) flip.frames = 0;
-  game.gameRunning = 0;
-  game.boardCols = 6;
-  game.boardRows = 6;
+  stopGame(false);
+  setBoardSize(6, 6);
   initHotspots();
   game.players[1].red = 13;
   game.players[1].green = 2;

@@ -15,9 +15,6 @@ thread_local LevelsState levels;
 
 namespace {
 
-// The board as a rules position with the current player to move.
-rules::Position boardPosition() { return positionOnBoard(game.currentPlayer == 2 ? 2 : 1); }
-
 // What a search is for: a level's move, or that level's way with a budget of its own (the
 // hint's; 0 keeps the level's).
 struct Job {
@@ -87,7 +84,7 @@ void waitForIdleWorker() {
 void post(ThinkFor what, const Job& job) {
   if (worker == nullptr) prepareThinking();
   levels.thinking = what;
-  levels.posted = boardPosition();
+  levels.posted = positionToMove();
   levels.ticksWaited = 0;
   const uint64_t seed = searchSeed(game.movesPlayed);
   if (!worker->threaded) {
@@ -139,12 +136,9 @@ bool resultDue() {
   return e >= ticksFor(worker->result.nodes);
 }
 
-// The seed mixer of the rules' generator, on a value of its own: splitmix's output for the
-// state just before `z`.
-uint64_t mix(uint64_t z) {
-  uint64_t state = z - 0x9E3779B97F4A7C15ull;
-  return rules::detail::splitmix(state);
-}
+// The rules' seed mixer one generator step earlier: the generator's output for state `z`
+// itself. The searches' seeds have always been made so.
+uint64_t mix(uint64_t z) { return rules::mix(z - rules::detail::kSplitmixStep); }
 
 }  // namespace
 
@@ -196,7 +190,7 @@ void thinkTick() {
   if (levels.thinking == ThinkFor::Nothing) return;
   ++levels.ticksWaited;
   // A search whose position is gone (a new board, a stopped game) is dropped.
-  if (!game.gameRunning || game.gameOver || !(boardPosition() == levels.posted)) drop();
+  if (!game.gameRunning || game.gameOver || !(positionToMove() == levels.posted)) drop();
 }
 
 void computerTurn() {
@@ -223,7 +217,7 @@ void hintTick() {
   int from = r.move.from;
   if (!r.move.isJump()) {
     // A clone grows from any own stone next to its target: the first one in the board's order.
-    const rules::Position p = boardPosition();
+    const rules::Position p = positionToMove();
     from = rules::lowest(rules::neighbours(r.move.to) & p.mine());
   }
   const int fromCol = rules::colOf(from), fromRow = rules::rowOf(from);

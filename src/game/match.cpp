@@ -15,7 +15,7 @@ void rememberBeforeMove() {
     --game.historyCount;
   }
   HistoryEntry& e = game.history[(game.historyFirst + game.historyCount) % kHistorySize];
-  e.position = positionOnBoard(game.currentPlayer == 2 ? 2 : 1);
+  e.position = positionToMove();
   e.pieces[0] = game.players[1].pieces;
   e.pieces[1] = game.players[2].pieces;
   e.rng = game.rng;
@@ -198,6 +198,34 @@ void recordResult(Result result) {
 }
 
 void chooseDefaultOpponent() { game.opponent = Opponent::Computer; }
+
+bool setOpponent(Opponent opponent) {
+  if (game.opponent == opponent) return false;
+  game.opponent = opponent;
+  game.players[1].wins = 0;
+  game.players[2].wins = 0;
+  return true;
+}
+
+void startGame() {
+  game.gameRunning = 1;
+  game.currentPlayer = 1;
+}
+
+void stopGame(bool putResultAway) {
+  game.gameRunning = 0;
+  if (putResultAway) game.gameOver = 0;
+}
+
+void setBoardSize(int32_t cols, int32_t rows) {
+  game.boardCols = cols;
+  game.boardRows = rows;
+}
+
+void stepBoardSize(bool columns, bool more) {
+  int32_t& size = columns ? game.boardCols : game.boardRows;
+  if (more ? size < kMaxBoard : size > kMinBoard) size += more ? 1 : -1;
+}
 
 // ---- what the animations report -----------------------------------------------------------------
 

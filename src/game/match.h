@@ -129,6 +129,9 @@ inline int squareOn(int col, int row) { return rules::squareOf(col, row); }
 // The board's owners as a position of the rules, `toMove` (1 or 2) to move. The owners are
 // the squares' as they stand: a stone still growing or flying is not on the board yet.
 rules::Position positionOnBoard(int toMove);
+// The board as a position of the rules with the player to move to move (player 1 before a
+// game has a turn).
+inline rules::Position positionToMove() { return positionOnBoard(game.currentPlayer == 2 ? 2 : 1); }
 // Whether the computer plays the side to move: player 2 against the computer.
 bool isComputersTurn();
 // Whether a human plays the side to move.
@@ -172,6 +175,19 @@ Result judgeEndOfGame();
 void recordResult(Result result);
 // The first full screen starts with the computer as the opponent.
 void chooseDefaultOpponent();
+// Player 2 is played by `opponent` from now on; a change puts both sides' wins back to 0.
+// False when `opponent` played it already (nothing changes).
+bool setOpponent(Opponent opponent);
+// START: a game runs, player 1 to move. (The board is reset by ui/, which then calls
+// resetBoardState.)
+void startGame();
+// STOP: no game runs; with `putResultAway` a finished game's result is no longer shown either.
+void stopGame(bool putResultAway);
+// A board of `cols` x `rows` (the caller resets it).
+void setBoardSize(int32_t cols, int32_t rows);
+// One column (`columns`) or row more (`more`) or fewer, within the rules' limits: at a limit
+// nothing changes (the caller resets the board either way).
+void stepBoardSize(bool columns, bool more);
 
 // ---- what the animations report -----------------------------------------------------------------
 

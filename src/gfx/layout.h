@@ -65,7 +65,17 @@ constexpr int kTallyLeft = 60, kTallyTop = 247, kTallyWidth = 170, kTallyHeight 
 
 // ---- the glass ball -----------------------------------------------------------------------------
 
-// The ball's picture starts at column 0 of this row.
+// The ball's picture starts at column 0 of this row; its lit picture (both plates lit) covers
+// kBallWidth x kBallHeight from there.
 constexpr int kBallTop = 337;
+constexpr int kBallWidth = 190, kBallHeight = 90;
+// The ball's area mask is asked only strictly inside these bounds (screen columns and rows).
+constexpr int kBallMaskLeft = 10, kBallMaskRight = 200, kBallMaskTop = 340, kBallMaskBottom = 430;
+// The screen columns of the lit picture drawn while the cursor is on a plate: the left plate
+// (the rules), the right one (the information).
+struct Columns {
+  int left, width;
+};
+constexpr Columns kBallPlates[2] = {{0, 95}, {138, 52}};
 
 }  // namespace layout

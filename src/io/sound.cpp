@@ -68,16 +68,20 @@ platform::SampleHandle loadSample(const char* file, const char* without) {
 }  // namespace
 
 void startSound() {
-  if (platform::soundGetVersion() != kSoundLibraryVersion) {
+  const platform::SoundStart start = platform::soundInit(kSoundMixRate, kSoundChannels);
+  // Another library than the one the game was written for is refused first, and stopped
+  // again before anything is loaded.
+  if (start.version != kSoundLibraryVersion) {
+    if (start.started) platform::soundClose();
     Line line;
     line.add("Error : You are using the wrong DLL version!  You should be using FMOD ");
     line.addFixed2(kSoundLibraryVersion).add("\n");
     platform::writeStdout(line.text);
     platform::exitProcess(1);
   }
-  if (!platform::soundInit(kSoundMixRate, kSoundChannels, 0)) {
+  if (!start.started) {
     Line line;
-    line.add(soundErrorText(platform::soundGetError())).add("\n");
+    line.add(soundErrorText(start.error)).add("\n");
     platform::writeStdout(line.text);
     platform::exitProcess(1);
   }

@@ -142,9 +142,17 @@ bool rightArrowHeld();
 using SongHandle = int;    // 0 = none
 using SampleHandle = int;  // 0 = none
 
-float soundGetVersion();
-// Starts the mixer. False on failure; soundGetError() then tells why.
-bool soundInit(int mixRate, int channels, int flags);
+// What the sound layer reports when it starts: the version of the sound library it serves
+// (the game runs only with the one it was written for), and whether its mixer started; when
+// it did not, `error` is the library's code for why.
+struct SoundStart {
+  float version = 0.0f;
+  bool started = false;
+  int error = 0;
+};
+// Starts the mixer at `mixRate` with `channels` channels.
+SoundStart soundInit(int mixRate, int channels);
+// The library's code for why the last sound call failed.
 int soundGetError();
 // Why the last music or sample file failed to load when the error code alone does not say it
 // (the file is a directory, a device, a pipe or far too large): "is a directory", ...; else "".

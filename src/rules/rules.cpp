@@ -175,7 +175,7 @@ void forEachChild(const Position& p, Visit&& visit) {
   const Bits mine = p.stones[me], theirs = p.stones[1 - me];
   const Bits empty = p.empty();
   Position next = p;
-  next.toMove = static_cast<int8_t>(3 - p.toMove);
+  next.toMove = static_cast<int8_t>(otherPlayer(p.toMove));
   for (Bits t = grow1(mine) & empty; t; t &= t - 1) {
     const int to = lowest(t);
     const Bits turned = neighbours(to) & theirs;

@@ -96,8 +96,11 @@ struct Tables {
   uint64_t zobristSide;
 };
 
+// How far one step of the splitmix generator moves its state on.
+constexpr uint64_t kSplitmixStep = 0x9E3779B97F4A7C15ull;
+
 constexpr uint64_t splitmix(uint64_t& state) {
-  state += 0x9E3779B97F4A7C15ull;
+  state += kSplitmixStep;
   uint64_t z = state;
   z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
   z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
@@ -130,9 +133,9 @@ inline constexpr Tables kTables = makeTables();
 
 }  // namespace detail
 
-// The seed mixer of everything in rules/ and the tools: a 64-bit value to a well-spread one
-// (one step of the splitmix generator from state x). Seeds are combined by mixing each part
-// and taking the exclusive or.
+// The seed mixer of everything in rules/, the game and the tools: a 64-bit value to a
+// well-spread one (one step of the splitmix generator from state x). Seeds are combined by
+// mixing each part and taking the exclusive or.
 constexpr uint64_t mix(uint64_t x) {
   uint64_t state = x;
   return detail::splitmix(state);
@@ -295,7 +298,7 @@ inline Position makeMove(const Position& p, Move m) {
   if (m.isJump()) mine &= ~bit(m.from);
   next.stones[me] = mine;
   next.stones[1 - me] = p.stones[1 - me] & ~turned;
-  next.toMove = static_cast<int8_t>(3 - p.toMove);
+  next.toMove = static_cast<int8_t>(otherPlayer(p.toMove));
   return next;
 }
 

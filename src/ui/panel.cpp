@@ -52,7 +52,7 @@ uint8_t ballAreaAtCursor() {
 
 void drawGlassGlow(int32_t srcX, int32_t width) {
   const Picture& glow = pictures.glassGlowImage;
-  blitKeyed(srcX, 0, width, 90, srcX, kBallTop, glow.image.pixels, glow.colours, glow.image.width,
+  blitKeyed(srcX, 0, width, layout::kBallHeight, srcX, kBallTop, glow.image.pixels, glow.colours, glow.image.width,
             0);
 }
 
@@ -67,9 +67,7 @@ int32_t playerOf(int32_t id) { return id <= Blue1 ? 1 : 2; }
 void chooseOpponent(Opponent opponent) {
   if (game.opponent == opponent) return;
   eraseCursor();
-  game.opponent = opponent;
-  game.players[1].wins = 0;
-  game.players[2].wins = 0;
+  setOpponent(opponent);
   resetBoard();
   captureUnderCursor();
 }
@@ -87,18 +85,18 @@ void panelHover() {
   }
 
   bool ballHovered = false;
-  if (mouse.cursorX > 10 && mouse.cursorX < 200 && mouse.cursorY > 340 && mouse.cursorY < 430 &&
-      ballAreaAtCursor() != 0) {
+  if (mouse.cursorX > layout::kBallMaskLeft && mouse.cursorX < layout::kBallMaskRight &&
+      mouse.cursorY > layout::kBallMaskTop && mouse.cursorY < layout::kBallMaskBottom && ballAreaAtCursor() != 0) {
     ballHovered = true;
     panel.ballLit = 1;
     eraseCursor();
     if (ballAreaAtCursor() == 1) {
-      drawGlassGlow(0, 95);
+      drawGlassGlow(layout::kBallPlates[0].left, layout::kBallPlates[0].width);
       if (mouse.clickPending) pressButton(ShowRules);
     }
     // Asked again: the click above may have redrawn the ball, never the mask.
     if (ballAreaAtCursor() == 2) {
-      drawGlassGlow(138, 52);
+      drawGlassGlow(layout::kBallPlates[1].left, layout::kBallPlates[1].width);
       if (mouse.clickPending) pressButton(ShowInfo);
     }
     captureUnderCursor();
@@ -107,7 +105,7 @@ void panelHover() {
   if (!ballHovered && panel.ballLit) {
     eraseCursor();
     const Picture& ball = pictures.glassBallImage;
-    blitKeyed(0, 0, 190, 90, 0, kBallTop, ball.image.pixels, ball.colours, ball.image.width, 0);
+    blitKeyed(0, 0, layout::kBallWidth, layout::kBallHeight, 0, kBallTop, ball.image.pixels, ball.colours, ball.image.width, 0);
     captureUnderCursor();
     panel.ballLit = 0;
   }
@@ -146,29 +144,27 @@ void pressButton(int32_t id) {
   if (!game.gameRunning) {
     switch (id) {
       case ColsDown:
-        if (game.boardCols > kMinBoard) game.boardCols -= 1;
+        stepBoardSize(true, false);
         resetBoard();
         break;
       case ColsUp:
-        if (game.boardCols < kMaxBoard) game.boardCols += 1;
+        stepBoardSize(true, true);
         resetBoard();
         break;
       case RowsDown:
-        if (game.boardRows > kMinBoard) game.boardRows -= 1;
+        stepBoardSize(false, false);
         resetBoard();
         break;
       case RowsUp:
-        if (game.boardRows < kMaxBoard) game.boardRows += 1;
+        stepBoardSize(false, true);
         resetBoard();
         break;
       case Start:
-        game.gameRunning = 1;
-        game.currentPlayer = 1;
+        startGame();
         resetBoard();
         break;
       case Stop:
-        game.gameRunning = 0;
-        game.gameOver = 0;
+        stopGame(true);
         break;
       case Quit:
         panel.quitRequested = 1;
@@ -197,7 +193,7 @@ void pressButton(int32_t id) {
     }
   }
   // Stop is the one button that acts during a game.
-  if (id == Stop) game.gameRunning = 0;
+  if (id == Stop) stopGame(false);
 }
 
 void lowerButton(int32_t id) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "gfx/layout.h"
 #include "pictures_ball.h"
 
 namespace forge::pic::ball {
@@ -151,14 +152,14 @@ void drawBallAreas(const Picture& ball, Picture& regions, Canvas& lit) {
   regions.setColour(0, 0, 0, 0);
   regions.setColour(1, 255, 96, 64);
   regions.setColour(2, 64, 160, 255);
-  lit = Canvas(190, 90);
+  lit = Canvas(layout::kBallWidth, layout::kBallHeight);
   for (int y = 0; y < 100; ++y) {
     for (int x = 0; x < 220; ++x) {
       const float px = static_cast<float>(x) + 0.5f, py = static_cast<float>(y) + 0.5f;
       for (int p = 0; p < 2; ++p) {
         if (coverage(plateDist(p, px, py)) < 0.5f || x >= kBallW || ball.at(x, y) == 0) continue;
         regions.at(x, y) = static_cast<uint8_t>(p + 1);
-        if (x < 190 && y < 90) {
+        if (x < layout::kBallWidth && y < layout::kBallHeight) {
           const uint8_t* c = &ball.pal[static_cast<size_t>(ball.at(x, y)) * 3];
           const Rgb base = rgb(c[0], c[1], c[2]);
           // Lit: brighter and warmer, as if a lamp behind the glass came on.

@@ -206,14 +206,17 @@ bool rightArrowHeld() {
   return false;
 }
 
-float soundGetVersion() { return machine.soundVersion; }
-bool soundInit(int, int, int) {
+SoundStart soundInit(int, int) {
+  SoundStart start;
+  start.version = machine.soundVersion;
   if (machine.fail.soundInit) {
     machine.lastSoundError = machine.fail.soundInitError;
-    return false;
+    start.error = machine.lastSoundError;
+    return start;
   }
   machine.soundRunning = true;
-  return true;
+  start.started = true;
+  return start;
 }
 int soundGetError() { return machine.lastSoundError; }
 const char* soundErrorDetail() { return machine.lastSoundDetail.c_str(); }

@@ -34,7 +34,7 @@ struct Machine {
   // ---- set-up
   uint32_t redMask = 0xF800, greenMask = 0x07E0, blueMask = 0x001F;
   int32_t pitch = 2048;
-  float soundVersion = 3.2f;
+  float soundVersion = 3.2f;     // what the sound layer reports when it starts
   Failures fail;
   std::string baseDirectory = ".";  // where relative file names start before start-up moves
   std::ostream* standardError = nullptr;  // where the program's standard error goes (null: stderr)

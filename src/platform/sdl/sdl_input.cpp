@@ -6,7 +6,6 @@
 #include <cstdio>
 
 #include "platform/platform.h"
-#include "platform/sdl/recorder.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/sdl_internal.h"
 
@@ -106,14 +105,15 @@ bool observe(Backend& s, const SDL_Event& e, platform::Event& out) {
 }
 }  // namespace
 
-namespace platform {
+namespace sdlbackend {
 
-bool pollEvent(Event& out) {
+using platform::EventKind;
+using platform::Failure;
+using platform::InputResult;
+using platform::Step;
+
+bool pollEvent(platform::Event& out) {
   Backend& s = b();
-  if (session != nullptr) {
-    session->eventPolled(SDL_GetTicks());
-    sdlbackend::writeRecording();
-  }
   bool forGame = false;
   if (s.windowLost) {
     s.windowLost = false;
@@ -122,15 +122,10 @@ bool pollEvent(Event& out) {
   }
   SDL_Event e;
   while (!forGame && SDL_PollEvent(&e)) forGame = observe(s, e, out);
-  if (forGame && session != nullptr) {
-    session->gameEvent(out.kind == EventKind::CloseRequest, out.key, out.alt);
-  }
   return forGame;
 }
 
 void waitForEvent(uint32_t ms) {
-  // A recorded session's clock stands still during a pass: wait for the same moment in real time.
-  if (session != nullptr) ms = session->realWait(ms, SDL_GetTicks());
   if (ms == 0) return;
   Backend& s = b();
   const int connection = s.window != nullptr ? sdlbackend::windowSystemConnection(s.window) : -1;
@@ -176,27 +171,12 @@ InputResult acquire(Backend& s) {
 
 }  // namespace
 
-InputResult inputAcquire() {
-  const InputResult result = acquire(b());
-  if (session != nullptr) session->mouseAcquire(result);
-  return result;
-}
+InputResult inputAcquire() { return acquire(b()); }
 
-InputResult inputUnacquire() {
+InputResult inputRead(platform::MouseReading& out) {
   Backend& s = b();
-  if (s.acquired) releaseMouseMode(s);
-  s.acquired = false;
-  return InputResult::Ok;
-}
-
-InputResult inputRead(MouseReading& out) {
-  Backend& s = b();
-  if (!s.acquired) {
-    const InputResult result = s.focusLost ? InputResult::Lost : InputResult::NotAcquired;
-    if (session != nullptr) session->mouseRead(result, 0, 0, false, false);
-    return result;
-  }
-  out = MouseReading{};
+  if (!s.acquired) return s.focusLost ? InputResult::Lost : InputResult::NotAcquired;
+  out = platform::MouseReading{};
   out.dx = s.pendingDX;
   out.dy = s.pendingDY;
   s.pendingDX = 0;
@@ -205,17 +185,8 @@ InputResult inputRead(MouseReading& out) {
   out.buttons[0] = (buttons & SDL_BUTTON_LMASK) ? 0x80 : 0;
   out.buttons[1] = (buttons & SDL_BUTTON_RMASK) ? 0x80 : 0;
   out.buttons[2] = (buttons & SDL_BUTTON_MMASK) ? 0x80 : 0;
-  if (session != nullptr) {
-    session->mouseRead(InputResult::Ok, out.dx, out.dy, out.buttons[0] != 0, out.buttons[1] != 0);
-  }
   return InputResult::Ok;
 }
-
-void inputReleaseDevice() {
-  inputUnacquire();
-  b().inputDevice = false;
-}
-void inputRelease() {}
 
 bool rightArrowHeld() {
   Backend& s = b();
@@ -238,10 +209,26 @@ bool rightArrowHeld() {
     break;
   }
   const bool held = SDL_GetKeyboardState(nullptr)[SDL_SCANCODE_RIGHT] != 0;
-  if (session != nullptr) session->rightArrowPoll(held);
   if (!held) return false;
   SDL_Delay(1);
   return true;
 }
+
+}  // namespace sdlbackend
+
+namespace platform {
+
+InputResult inputUnacquire() {
+  Backend& s = b();
+  if (s.acquired) releaseMouseMode(s);
+  s.acquired = false;
+  return InputResult::Ok;
+}
+
+void inputReleaseDevice() {
+  inputUnacquire();
+  b().inputDevice = false;
+}
+void inputRelease() {}
 
 }  // namespace platform

@@ -1,5 +1,5 @@
 // Shared between the files of the SDL backend only: the one backend object, the checks every
-// file makes, and the few steps one concern asks of another.
+// file makes, the few steps one concern asks of another, and the calls the recording wraps.
 #pragma once
 
 #include <SDL.h>
@@ -9,17 +9,12 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "platform/sdl/recorder.h"
 #include "platform/sdl/scaler.h"
 #include "platform/sdl/sdl_backend.h"
 
 namespace sdlbackend {
 
 const Options& options();
-// The session's recorder, or null when the session is not recorded.
-recorder::Recorder* recording();
-// Writes what the recorder has produced so far to the recording file.
-void writeRecording();
 
 constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
@@ -69,18 +64,39 @@ struct Backend {
   int32_t pendingDX = 0, pendingDY = 0;
 };
 
-// ---- sdl_system.cpp: the backend object, the checks, the recording
+// ---- sdl_system.cpp: the backend object and the checks
 
 // The backend, made on first use with the options given to configure.
 Backend& b();
 extern FlipCounters counters;
-extern recorder::Recorder* session;  // while the session is recorded
 // Every SDL call that can fail is reported here, with SDL's own text. Returns `ok`.
 bool check(bool ok, const char* what);
-// A set-up step's result, which a recording keeps when it failed. Returns `ok` (`result`).
-bool setupStep(bool ok, const char* name);
 // A step of opening the screen or the mouse that failed, with SDL's word on it.
 platform::Failure failedStep(platform::Step step);
+
+// ---- sdl_recording.cpp: the session's recording
+
+// Opens the recording file (never one in `dataFolders`) and starts the recorder with the
+// options' recorded lines. False, after a line on standard error, when it can't be created.
+bool startRecording(const Options& options, const std::vector<std::string>& dataFolders);
+
+// ---- the platform calls a recording sees, as the backend answers them; sdl_recording.cpp
+// implements the platform operations of the same names by calling these and telling the
+// recorder what they found.
+
+// sdl_video.cpp
+bool createWindow(const char* title);
+platform::Failure openScreen(int width, int height, int bitsPerPixel);
+bool displayLock(platform::LockedSurface& out);
+// sdl_input.cpp
+bool pollEvent(platform::Event& out);
+void waitForEvent(uint32_t ms);
+platform::Failure openMouse();
+platform::InputResult inputAcquire();
+platform::InputResult inputRead(platform::MouseReading& out);
+bool rightArrowHeld();
+// sdl_sound.cpp
+platform::SoundStart soundInit(int mixRate, int channels);
 
 // ---- sdl_wm.cpp: the window manager
 

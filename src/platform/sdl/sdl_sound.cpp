@@ -136,26 +136,6 @@ Mix_Chunk* sample(platform::SampleHandle h) {
 
 namespace platform {
 
-// The game checks for the library interface it was written against. The mixer is the
-// right one as long as it is the SDL2_mixer this program was built for (same major
-// version); otherwise its own version is reported, which the game refuses.
-namespace {
-
-float versionOfMixer() {
-  const SDL_version* linked = Mix_Linked_Version();
-  if (linked != nullptr && linked->major == SDL_MIXER_MAJOR_VERSION) return 3.2f;
-  if (linked == nullptr) return 0.0f;
-  return static_cast<float>(linked->major) + static_cast<float>(linked->minor) / 10.0f;
-}
-
-}  // namespace
-
-float soundGetVersion() {
-  const float version = versionOfMixer();
-  if (recorder::Recorder* r = sdlbackend::recording()) r->soundVersion(version);
-  return version;
-}
-
 namespace {
 
 // The mixer decodes the music module with libmodplug, set up on opening for its 8-tap filter
@@ -224,13 +204,25 @@ bool startMixer(int mixRate, int channels) {
 
 }  // namespace
 
-bool soundInit(int mixRate, int channels, int /*flags*/) {
-  const bool ok = startMixer(mixRate, channels);
-  if (!ok) {
-    if (recorder::Recorder* r = sdlbackend::recording()) r->soundInitFailure(mixer.lastError);
+}  // namespace platform
+
+// The version the sound layer reports: the library interface the game was written against is
+// served as long as the mixer is the SDL2_mixer this program was built for (same major
+// version); otherwise the mixer's own version is reported, which the game refuses.
+platform::SoundStart sdlbackend::soundInit(int mixRate, int channels) {
+  platform::SoundStart start;
+  const SDL_version* linked = Mix_Linked_Version();
+  if (linked != nullptr && linked->major == SDL_MIXER_MAJOR_VERSION) {
+    start.version = 3.2f;
+  } else if (linked != nullptr) {
+    start.version = static_cast<float>(linked->major) + static_cast<float>(linked->minor) / 10.0f;
   }
-  return ok;
+  start.started = platform::startMixer(mixRate, channels);
+  if (!start.started) start.error = mixer.lastError;
+  return start;
 }
+
+namespace platform {
 
 int soundGetError() { return mixer.lastError; }
 const char* soundErrorDetail() { return mixer.detail; }

@@ -1,5 +1,4 @@
-// The SDL backend's system side: the backend object, the checks, the clock, the process and
-// its files, and the session's recording file.
+// The SDL backend's system side: the backend object, the checks, the process and its files.
 #include <SDL.h>
 #include <unistd.h>
 
@@ -12,8 +11,6 @@
 
 #include "platform/data_file.h"
 #include "platform/platform.h"
-#include "platform/record_file.h"
-#include "platform/sdl/recorder.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/sdl_internal.h"
 
@@ -25,14 +22,11 @@
 namespace sdlbackend {
 
 FlipCounters counters;
-recorder::Recorder* session = nullptr;
 
 namespace {
 
 Backend* backend = nullptr;
 Options chosen;
-platform::RecordFile sessionFile;
-bool sessionFailureReported = false;  // the failure to write was said when it happened
 
 // The folder of the running binary, with a final slash ("" when unknown).
 std::string binaryFolder() {
@@ -58,26 +52,13 @@ bool check(bool ok, const char* what) {
   return ok;
 }
 
-// A set-up step's result, which a recording keeps when it failed.
-bool setupStep(bool ok, const char* name) {
-  if (!ok && session != nullptr) session->setupFailure(name);
-  return ok;
-}
-platform::Failure failedStep(platform::Step step) {
-  setupStep(false, platform::stepName(step));
-  return platform::Failure{step, SDL_GetError()};
-}
+platform::Failure failedStep(platform::Step step) { return platform::Failure{step, SDL_GetError()}; }
 
 }  // namespace sdlbackend
 
 using namespace sdlbackend;
 
 namespace platform {
-
-uint32_t clockMs() {
-  const uint32_t now = SDL_GetTicks();
-  return session != nullptr ? session->clockRead(now) : now;
-}
 
 // ---- process, files and diagnostics ---------------------------------------------
 
@@ -89,11 +70,6 @@ void writeStderr(const char* text) { std::fputs(text, stderr); }
 void debugOutput(const char* text) { std::fputs(text, stderr); }
 void messageBox(const char* text, const char* caption) {
   SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text, b().window);
-}
-const char* recordingFailure() {
-  using sdlbackend::session;
-  using sdlbackend::sessionFile;
-  return session != nullptr && sessionFile.error() != 0 ? std::strerror(sessionFile.error()) : nullptr;
 }
 
 [[noreturn]] void exitProcess(int status) {
@@ -133,51 +109,7 @@ bool sdlbackend::configure(const Options& options) {
     dataFolders.push_back(folder + "data");
     dataFolders.push_back(folder + ZOLBAX_DATA_FROM_BINARY + "/data");
   }
-  const std::string problem = sessionFile.open(chosen.recordPath, dataFolders);
-  if (!problem.empty()) {
-    std::fprintf(stderr, "zolbax: can't write the recording %s: %s\n", chosen.recordPath,
-                 problem.c_str());
-    return false;
-  }
-  session = new recorder::Recorder{};
-  for (const std::string& option : chosen.recordedOptions) session->option(option);
-  for (const std::string& line : chosen.recordedSetup) session->setupLine(line);
-  return true;
-}
-
-void sdlbackend::recordLine(const std::string& line) {
-  if (session != nullptr) session->scriptLine(line);
-}
-
-bool sdlbackend::finish() {
-  if (session == nullptr) return true;
-  session->finish(SDL_GetTicks());
-  writeRecording();
-  const bool written = sessionFile.close();
-  delete session;
-  session = nullptr;
-  if (written) return true;
-  if (!sessionFailureReported) {
-    std::fprintf(stderr, "zolbax: the recording %s could not be written: %s\n", chosen.recordPath,
-                 std::strerror(sessionFile.error()));
-  }
-  return false;
+  return startRecording(chosen, dataFolders);
 }
 
 const sdlbackend::Options& sdlbackend::options() { return chosen; }
-recorder::Recorder* sdlbackend::recording() { return session; }
-
-void sdlbackend::writeRecording() {
-  if (session == nullptr || !sessionFile.isOpen()) return;
-  const std::string text = session->take();
-  // After a failed write the rest is dropped: a recording with a gap would replay wrongly. The
-  // file keeps the whole lines written before, and the player hears of it at once.
-  if (text.empty() || sessionFile.error() != 0) return;
-  if (!sessionFile.append(text) && !sessionFailureReported) {
-    sessionFailureReported = true;
-    std::fprintf(stderr,
-                 "zolbax: the recording %s could not be written: %s; it holds the session up to "
-                 "here\n",
-                 chosen.recordPath, std::strerror(sessionFile.error()));
-  }
-}

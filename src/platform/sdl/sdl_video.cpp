@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "platform/sdl/recorder.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/sdl_internal.h"
 #include "platform/sdl/window_icon.h"  // made by the asset forge during the build (build/generated)
@@ -308,15 +307,13 @@ void switchScreenMode(Backend& s) {
   }
 }
 
-}  // namespace sdlbackend
+// ---- the calls the recording wraps (sdl_recording.cpp)
 
-namespace platform {
-
-bool createWindow(const char*, const char* title) {
+bool createWindow(const char* title) {
   Backend& s = b();
   if (!check(SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) == 0,
              "SDL_InitSubSystem(video)")) {
-    return setupStep(false, "window");
+    return false;
   }
   std::atexit(SDL_Quit);
   sdlbackend::forgiveLateWakeups();
@@ -326,8 +323,57 @@ bool createWindow(const char*, const char* title) {
   // would otherwise route it through an OpenGL texture, which without a GPU costs far more.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   s.title = title;
-  return setupStep(openWindow(s, 0), "window");
+  return openWindow(s, 0);
 }
+
+platform::Failure openScreen(int width, int height, int bitsPerPixel) {
+  Backend& s = b();
+  // The display object: the presentation path into the window.
+  if (s.window == nullptr) return failedStep(platform::Step::DisplayCreate);
+  s.direct = chooseDirect(s);
+  s.presenting = true;
+  if (!s.direct && s.renderer == nullptr && !createRenderer(s)) {
+    return failedStep(platform::Step::DisplayCreate);
+  }
+  if (!s.direct && s.renderer == nullptr) return failedStep(platform::Step::DisplayCooperative);
+  // The mode: the picture's size, shown 1:1 or scaled into the window.
+  bool ok;
+  if (bitsPerPixel != 16 || width != kWidth || height != kHeight) {
+    ok = false;
+  } else if (s.direct) {
+    ok = SDL_GetWindowSurface(s.window) != nullptr;
+  } else {
+    ok = s.renderer != nullptr && setLogicalSize(s);
+  }
+  if (!ok) return failedStep(platform::Step::DisplayMode);
+  // The primary surface with its back buffer.
+  if (!s.direct) {
+    if (!createTexture(s)) return failedStep(platform::Step::DisplayPrimary);
+    s.staging.assign(static_cast<size_t>(kWidth) * kHeight, 0);
+  }
+  s.backBuffer.assign(static_cast<size_t>(kWidth) * kHeight, 0);
+  buildColourTable(s);
+  s.mappedFormat = SDL_PIXELFORMAT_UNKNOWN;
+  s.created = true;
+  s.needPresent = true;
+  return platform::Failure{};
+}
+
+bool displayLock(platform::LockedSurface& out) {
+  Backend& s = b();
+  if (!s.created || s.locked) return false;
+  s.locked = true;
+  out.pixels = s.backBuffer.data();
+  out.pitch = kWidth * 2;
+  out.redMask = 0xF800;
+  out.greenMask = 0x07E0;
+  out.blueMask = 0x001F;
+  return true;
+}
+
+}  // namespace sdlbackend
+
+namespace platform {
 
 void showWindow() {
   Backend& s = b();
@@ -346,53 +392,6 @@ void destroyWindow() {
 }
 
 // ---- display --------------------------------------------------------------------
-
-Failure openScreen(int width, int height, int bitsPerPixel) {
-  Backend& s = b();
-  // The display object: the presentation path into the window.
-  if (s.window == nullptr) return failedStep(Step::DisplayCreate);
-  s.direct = chooseDirect(s);
-  s.presenting = true;
-  if (!s.direct && s.renderer == nullptr && !createRenderer(s)) {
-    return failedStep(Step::DisplayCreate);
-  }
-  if (!s.direct && s.renderer == nullptr) return failedStep(Step::DisplayCooperative);
-  // The mode: the picture's size, shown 1:1 or scaled into the window.
-  bool ok;
-  if (bitsPerPixel != 16 || width != kWidth || height != kHeight) {
-    ok = false;
-  } else if (s.direct) {
-    ok = SDL_GetWindowSurface(s.window) != nullptr;
-  } else {
-    ok = s.renderer != nullptr && setLogicalSize(s);
-  }
-  if (!ok) return failedStep(Step::DisplayMode);
-  // The primary surface with its back buffer.
-  if (!s.direct) {
-    if (!createTexture(s)) return failedStep(Step::DisplayPrimary);
-    s.staging.assign(static_cast<size_t>(kWidth) * kHeight, 0);
-  }
-  s.backBuffer.assign(static_cast<size_t>(kWidth) * kHeight, 0);
-  buildColourTable(s);
-  s.mappedFormat = SDL_PIXELFORMAT_UNKNOWN;
-  s.created = true;
-  s.needPresent = true;
-  return Failure{};
-}
-
-bool displayLock(LockedSurface& out) {
-  Backend& s = b();
-  const bool ok = s.created && !s.locked;
-  if (session != nullptr) session->lockResult(ok);
-  if (!ok) return false;
-  s.locked = true;
-  out.pixels = s.backBuffer.data();
-  out.pitch = kWidth * 2;
-  out.redMask = 0xF800;
-  out.greenMask = 0x07E0;
-  out.blueMask = 0x001F;
-  return true;
-}
 
 bool displayUnlock() {
   Backend& s = b();

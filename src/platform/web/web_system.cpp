@@ -83,21 +83,22 @@ namespace platform {
 
 // ---- sound ----------------------------------------------------------------------------
 
-// The version of the sound library the game was written for: the mixer does what it did.
-float soundGetVersion() { return 3.2f; }
-
-bool soundInit(int mixRate, int channels, int) {
+// The sound layer reports the version of the sound library the game was written for: the
+// mixer does what it did.
+SoundStart soundInit(int mixRate, int channels) {
+  SoundStart start;
+  start.version = 3.2f;
   if (sound.mixer) {
     sound.lastError = kErrAlreadyStarted;
-    return false;
-  }
-  if (mixRate != mixer::kRate || channels <= 0 || channels > webbackend::kMaxSampleHandles) {
+  } else if (mixRate != mixer::kRate || channels <= 0 || channels > webbackend::kMaxSampleHandles) {
     sound.lastError = kErrInvalidParameter;
-    return false;
+  } else {
+    sound.mixer = std::make_unique<mixer::Mixer>(channels);
+    sound.lastError = kErrNone;
+    start.started = true;
   }
-  sound.mixer = std::make_unique<mixer::Mixer>(channels);
-  sound.lastError = kErrNone;
-  return true;
+  start.error = sound.lastError;
+  return start;
 }
 int soundGetError() { return sound.lastError; }
 const char* soundErrorDetail() { return sound.detail; }
