@@ -2,8 +2,9 @@
 # zolbax-match from the outside: one line per game and a summary that adds up, each opening
 # played twice with the sides swapped, level 1 on either side, the same output for the same seed
 # (the times aside), another seed another match, every seed the game takes, players with another
-# budget and the former search, games from a given position, the end of a game at the third
-# repetition, and the usage line with status 2 for every kind of bad argument.
+# budget and the former search, players stopped by processor time, games from a given position,
+# the end of a game at the third repetition, and the usage line with status 2 for every kind of
+# bad argument.
 set -u
 match=$1
 fail=0
@@ -75,12 +76,20 @@ out=$("$match" --size 5x5 --games 2 --seed 2 5:3000 base2)
 # The engine written apart plays too, with level 4's budget or its own; standard error sums each
 # player's processor time.
 out=$("$match" --size 5x5 --games 2 --seed 3 spar:2000 2 2>/tmp/match_err.$$)
-grep -q '^processor time in all moves: [0-9]* ms ("spar:2000"), [0-9]* ms (2)$' /tmp/match_err.$$ || {
+# Standard error sums each player's processor time and nodes (level 2 and spar both search).
+grep -Eq '^processor time in all moves: [0-9]+ ms \("spar:2000"\), [0-9]+ ms \(2\); nodes [1-9][0-9]*, [1-9][0-9]*$' /tmp/match_err.$$ || {
   echo "no processor times: $(cat /tmp/match_err.$$)"; fail=1; }
 [[ $(echo "$out" | tail -n1) =~ ^\{\"games\":2,\"levels\":\[\"spar:2000\",2\] ]] || {
   echo "spar:2000 against 2:"; echo "$out"; fail=1; }
 [[ $(echo "$out" | head -n1) == *'"side1":"spar:2000","side2":2'* ]] || {
   echo "spar not named: $(echo "$out" | head -n1)"; fail=1; }
+
+# Players stopped by processor time: the top level and spar, each with 20 ms a move.
+out=$("$match" --size 5x5 --games 2 --seed 3 5@20 spar@20 2>/tmp/match_err.$$)
+[[ $(echo "$out" | tail -n1) =~ ^\{\"games\":2,\"levels\":\[\"5@20\",\"spar@20\"\] ]] || {
+  echo "5@20 against spar@20:"; echo "$out"; fail=1; }
+grep -Eq '^processor time in all moves: [0-9]+ ms \("5@20"\), [0-9]+ ms \("spar@20"\); nodes [1-9][0-9]*, [1-9][0-9]*$' /tmp/match_err.$$ || {
+  echo "timed players' times: $(cat /tmp/match_err.$$)"; fail=1; }
 
 # From a given position, player 2 to move: no opening, the first player of each pair plays the
 # side to move.
@@ -108,6 +117,16 @@ bad_args=(
   "1 spar:1000000001"
   "1 spar:x"
   "1 sparring"
+  "1 1@20"
+  "1 base4@20"
+  "1 5:1000@20"
+  "1 spar:1000@20"
+  "1 5@0"
+  "1 5@600001"
+  "1 5@"
+  "1 @20"
+  "1 spar@x"
+  "1 spar@20@20"
   "--games 3 1 2"
   "--games 0 1 2"
   "--games 1 2"

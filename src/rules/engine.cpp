@@ -22,10 +22,13 @@ LevelSettings levelSettings(int level) {
       // The top level, for the tools: level 4's way with kTopBudget nodes, but a draw worth only
       // a stone less (against the sparring partner, 20 games each on 6 x 6 at 150,000 nodes a
       // move, it scored 62.5% where ten stones scored 47.5%), values proven by the end of the
-      // game kept for any depth, and the table's move searched before the rest is generated.
+      // game kept for any depth, and the table's move searched before the rest is generated (or,
+      // without one, the move that gains the most: the same tree in about 0.6 of the
+      // instructions, since most nodes then cut before the moves are listed).
       LevelSettings s{kMaxSearchPly - 4, kTopBudget, 0, 1, kStoneScore / 4, true};
       s.exactEndings = true;
       s.stageTableMove = true;
+      s.stageBestGain = true;
       return s;
     }
   }

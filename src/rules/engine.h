@@ -42,11 +42,12 @@ namespace rules {
 
 // The levels of the search the game offers (1 is the original computer, in reply_search.h).
 constexpr int kMaxLevel = 4;
-// The strongest level: level 4's way with 4,000,000 nodes a move (about a second at most on a
-// 10 x 10 board, within the second and a half a player may wait). Offered by the tools (zolbax-engine, zolbax-match), not by the game, whose clock pays
-// each tick a share of the budget and whose keys choose 1 to kMaxLevel.
+// The strongest level: level 4's way with 6,000,000 nodes a move (about a second, at most 1.3 s,
+// on a 10 x 10 board under load, within the second and a half a player may wait). Offered by the
+// tools (zolbax-engine, zolbax-match), not by the game, whose clock pays each tick a share of the
+// budget and whose keys choose 1 to kMaxLevel.
 constexpr int kTopLevel = 5;
-constexpr uint64_t kTopBudget = 4'000'000;  // the top level's nodes a move
+constexpr uint64_t kTopBudget = 6'000'000;  // the top level's nodes a move
 // The deepest line a search follows, in plies.
 constexpr int kMaxSearchPly = 64;
 
@@ -92,6 +93,9 @@ struct LevelSettings {
   // The table's move is searched before the other moves are generated (the same values, fewer
   // moves generated where it proves the bound; the order of the rest then learns from it).
   bool stageTableMove = false;
+  // Where the table has no move, the move that gains the most stones is searched before the
+  // others are generated (found from the neighbour counts, without listing the moves).
+  bool stageBestGain = false;
 };
 LevelSettings levelSettings(int level);  // 2 to kTopLevel; anything else clamps into that range
 

@@ -53,6 +53,35 @@ inline int historySlot(Move m) { return m.from + 1; }  // 0 for a clone
 inline constexpr int kFilterBits = 4096;
 inline constexpr int kMaxRemembered = 1024;
 
+// mostAround, leaving in `targets` the squares with that count.
+inline int narrowToMost(const Bits (&planes)[4], Bits& targets) {
+  int most = 0;
+  for (int j = 3; j >= 0; --j) {
+    const Bits with = targets & planes[j];
+    if (with) {
+      targets = with;
+      most |= 1 << j;
+    }
+  }
+  return most;
+}
+
+// A move that gains the most stones (two per converted stone, one more for a clone), found
+// without listing the moves: the lowest such target, a clone where one reaches it and gains as
+// much, else a jump from the lowest own stone two steps away. The side to move must have a move.
+inline Move mostGaining(const Position& p) {
+  const Bits empty = p.empty();
+  Bits planes[4];
+  neighbourCounts(p.theirs(), planes);
+  Bits clones = grow1(p.mine()) & empty;
+  Bits jumps = grow2(p.mine()) & empty & ~clones;
+  const int cloneGain = clones ? 1 + 2 * narrowToMost(planes, clones) : -1;
+  const int jumpGain = jumps ? 2 * narrowToMost(planes, jumps) : -1;
+  if (cloneGain >= jumpGain) return Move{kClone, static_cast<int8_t>(lowest(clones))};
+  const int to = lowest(jumps);
+  return Move{static_cast<int8_t>(lowest(jumpRing(to) & p.mine())), static_cast<int8_t>(to)};
+}
+
 }  // namespace engine_detail
 
 using namespace engine_detail;
@@ -92,6 +121,7 @@ struct Searcher::Memory {
   int exposure = 0;
   bool exactEndings = false;
   bool stageTableMove = false;
+  bool stageBestGain = false;
   uint64_t guesses = 0;  // values taken from the evaluation (or from the table built on them)
   bool aborted = false;
   std::atomic<uint64_t>* progress = nullptr;
@@ -157,14 +187,16 @@ struct Searcher::Memory {
 
   // The stone difference; with `exposure`, less the stones of the side to move that the other
   // side can take (next to an empty square it reaches), plus the other side's that it can take.
-  int evaluate(const Position& p) const {
+  int evaluate(const Position& p) const { return evaluate(p, grow2(p.mine()) & p.empty()); }
+  // The same, given the empty squares the side to move reaches (which the search has at hand).
+  int evaluate(const Position& p, Bits myReach) const {
     const Bits mine = p.mine();
     const Bits theirs = p.theirs();
     int value = kStoneScore * (popcount(mine) - popcount(theirs));
     if (exposure != 0) {
       const Bits empty = p.empty();
       const int exposedMine = popcount(mine & grow1(grow2(theirs) & empty));
-      const int exposedTheirs = popcount(theirs & grow1(grow2(mine) & empty));
+      const int exposedTheirs = popcount(theirs & grow1(myReach));
       value -= exposure * (exposedMine - exposedTheirs);
     }
     return value;
@@ -258,6 +290,13 @@ struct Searcher::Memory {
     return list.moves[i];
   }
 
+  // Whether the child after `m` of a node at `depth` does without its hash: a leaf (evaluated
+  // before the table is read) that cannot repeat a game's position (a clone since the root, or
+  // no game positions given) never reads it.
+  bool leafNeedsNoHash(int depth, Move m) const {
+    return depth <= 1 && (!m.isJump() || rememberedCount == 0);
+  }
+
   // Enters the child of the position at `ply` after `m` into the line.
   void enter(int ply, uint64_t childHash, Move m) {
     path[ply + 1] = childHash;
@@ -265,6 +304,8 @@ struct Searcher::Memory {
   }
 
   int negamax(const Position& p, uint64_t hash, int depth, int alpha, int beta, int ply);
+  int restOfLeaves(const Position& p, uint64_t hash, int alpha, int beta, int ply, Entry& entry,
+                   Move first, int firstValue, int originalAlpha, uint64_t guessesBefore);
   void noteCut(const Position& p, int ply, int depth, Move m);
   int store(Entry& entry, uint64_t hash, int depth, int ply, Move bestMove, int best,
             int originalAlpha, int beta, uint64_t guessesBefore);

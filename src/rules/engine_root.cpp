@@ -48,6 +48,7 @@ SearchResult Searcher::searchWith(const Position& p, const LevelSettings& settin
   m.guesses = 0;
   m.exactEndings = settings.exactEndings;
   m.stageTableMove = settings.stageTableMove;
+  m.stageBestGain = settings.stageBestGain;
   m.remember(control.history, control.history ? control.historySize : 0);
   SearchResult result;
 

@@ -14,11 +14,12 @@ int Searcher::Memory::negamax(const Position& p, uint64_t hash, int depth, int a
   if (progress && (nodes & 4095) == 0) progress->store(nodes, std::memory_order_relaxed);
 
   const Bits mine = p.mine();
-  if (!mine || !(grow2(mine) & p.empty())) return terminalScore(p, ply);
+  const Bits myReach = grow2(mine) & p.empty();
+  if (!mine || !myReach) return terminalScore(p, ply);
   if (repeats(ply)) return drawScore(p);
   if (depth <= 0 || ply >= kMaxPly - 1) {
     ++guesses;
-    return evaluate(p);
+    return evaluate(p, myReach);
   }
   if (depth == 1 && frontierIsQuiet(p)) {
     ++guesses;
@@ -45,24 +46,35 @@ int Searcher::Memory::negamax(const Position& p, uint64_t hash, int depth, int a
   const int originalAlpha = alpha;
 
   // Where the level stages the table's move, it is searched before the others are generated:
-  // when it proves the bound, they never are.
-  const bool staged = stageTableMove && isLegal(p, ttMove);
+  // when it proves the bound, they never are. Without a table's move, the level may stage the
+  // move that gains the most instead.
+  Move first = ttMove;
+  bool staged = stageTableMove && isLegal(p, ttMove);
+  bool stagedGain = false;
+  if (!staged && stageBestGain) {
+    first = mostGaining(p);
+    staged = stagedGain = true;
+  }
   int stagedValue = 0;
   if (staged) {
-    const Position child = makeMove(p, ttMove);
-    const uint64_t h = childHash(p, hash, ttMove);
-    enter(ply, h, ttMove);
+    const Position child = makeMove(p, first);
+    const uint64_t h = leafNeedsNoHash(depth, first) ? 0 : childHash(p, hash, first);
+    enter(ply, h, first);
     stagedValue = -negamax(child, h, depth - 1, -beta, -alpha, ply + 1);
     if (aborted) return 0;
     if (stagedValue >= beta) {
-      noteCut(p, ply, depth, ttMove);
-      return store(entry, hash, depth, ply, ttMove, stagedValue, originalAlpha, beta,
+      noteCut(p, ply, depth, first);
+      return store(entry, hash, depth, ply, first, stagedValue, originalAlpha, beta,
                    guessesBefore);
     }
   }
 
   generateMoves(p, lists[ply]);
-  scoreMoves(p, ply, ttMove);
+  if (stagedGain && depth == 1) {
+    return restOfLeaves(p, hash, alpha, beta, ply, entry, first, stagedValue, originalAlpha,
+                        guessesBefore);
+  }
+  scoreMoves(p, ply, first);
   int best = -kInfinity;
   Move bestMove = lists[ply].moves[0];
   const int count = lists[ply].size;
@@ -75,7 +87,7 @@ int Searcher::Memory::negamax(const Position& p, uint64_t hash, int depth, int a
       childGuesses = guessesBefore;
     } else {
       const Position child = makeMove(p, m);
-      const uint64_t h = childHash(p, hash, m);
+      const uint64_t h = leafNeedsNoHash(depth, m) ? 0 : childHash(p, hash, m);
       enter(ply, h, m);
       if (i == 0) {
         v = -negamax(child, h, depth - 1, -beta, -alpha, ply + 1);
@@ -102,6 +114,39 @@ int Searcher::Memory::negamax(const Position& p, uint64_t hash, int depth, int a
     }
   }
   return store(entry, hash, depth, ply, bestMove, best, originalAlpha, beta, guessesBefore);
+}
+
+// One ply from the horizon, where the move that gains the most did not prove the bound: the node
+// most likely needs every move, whose values (leaves) no window changes, so the rest is searched
+// in the order generated, each in the full window, without ordering it.
+int Searcher::Memory::restOfLeaves(const Position& p, uint64_t hash, int alpha, int beta, int ply,
+                                   Entry& entry, Move first, int firstValue, int originalAlpha,
+                                   uint64_t guessesBefore) {
+  int best = firstValue;
+  Move bestMove = first;
+  alpha = std::max(alpha, firstValue);
+  for (const Move m : lists[ply]) {
+    if (m == first) continue;
+    const uint64_t childGuesses = guesses;
+    const Position child = makeMove(p, m);
+    const uint64_t h = leafNeedsNoHash(1, m) ? 0 : childHash(p, hash, m);
+    enter(ply, h, m);
+    const int v = -negamax(child, h, 0, -beta, -alpha, ply + 1);
+    if (aborted) return 0;
+    if (v > best) {
+      best = v;
+      bestMove = m;
+      if (v > alpha) {
+        alpha = v;
+        if (alpha >= beta) {
+          guesses = guessesBefore + (guesses - childGuesses);
+          noteCut(p, ply, 1, m);
+          break;
+        }
+      }
+    }
+  }
+  return store(entry, hash, 1, ply, bestMove, best, originalAlpha, beta, guessesBefore);
 }
 
 // A move that proved a bound: a killer of its ply when it converts nothing, and its history.

@@ -8,8 +8,11 @@
 // the search as it was before ("base4", see baseline.h), for measuring one against the other.
 // Levels are written as numbers in the output, the other players as strings. "spar" is a small
 // engine written apart from ours (spar.h) with level 4's budget of nodes, "spar:NODES" the same
-// with that budget: our stand-in for engines written elsewhere. After the summary, standard
-// error gets each player's processor time in all its moves, for comparing budgets in time.
+// with that budget: our stand-in for engines written elsewhere. "PLAYER@MS" (a level 2 to
+// rules::kTopLevel, or spar) searches its way until it has spent MS milliseconds of processor
+// time on the move (then plays what its search found so far): two such players with the same MS
+// play at equal time, whatever else the machine runs. After the summary, standard error gets
+// each player's processor time in all its moves, for comparing budgets in time.
 //
 // Every pair of games starts from the same opening (a few random moves from the start position,
 // drawn from the seed, that leave neither side far ahead) with the sides swapped: in the first of
@@ -21,6 +24,9 @@
 // position, the same side to move, for the third time: a draw, the counts as they stand) or
 // "end":"limit" (still running after kMoveLimit moves: the counts decide; also "limit":true).
 // The players learn the game's earlier positions, so a level ahead in stones avoids repeating.
+#include <pthread.h>
+
+#include <atomic>
 #include <chrono>
 #include <cinttypes>
 #include <cstdint>
@@ -28,7 +34,9 @@
 #include <cstdlib>
 #include <ctime>
 #include <memory>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "baseline.h"
@@ -42,6 +50,8 @@ namespace {
 constexpr int kMoveLimit = 1000;
 constexpr int kOpeningPlies = 2;
 constexpr uint64_t kMaxNodes = 1'000'000'000;
+constexpr uint64_t kMaxMoveMs = 600'000;
+constexpr uint64_t kTimedNodes = 1'000'000'000'000;  // a timed player: the clock decides
 
 int usage() {
   std::fprintf(stderr,
@@ -52,8 +62,9 @@ int usage() {
                "  S a number from 0 to 18446744073709551615 (1 by default); a player is a\n"
                "  level 1 to %d (1 is the original computer), LEVEL:NODES (a level 2 to %d with\n"
                "  that budget, 1 to %" PRIu64 " nodes), base2 to base4 (the former search),\n"
-               "  spar or spar:NODES (an engine written apart)\n",
-               rules::kTopLevel, rules::kTopLevel, kMaxNodes);
+               "  spar or spar:NODES (an engine written apart), or LEVEL@MS or spar@MS (a level\n"
+               "  2 to %d or spar, MS 1 to %" PRIu64 " ms of processor time a move)\n",
+               rules::kTopLevel, rules::kTopLevel, kMaxNodes, rules::kTopLevel, kMaxMoveMs);
   return 2;
 }
 
@@ -64,10 +75,67 @@ struct Player {
   bool baseline = false;
   bool spar = false;
   uint64_t sparNodes = 0;
+  uint64_t moveMs = 0;  // processor time a move, for a timed player; 0 for a budget in nodes
   rules::LevelSettings settings;  // for the search of today
 };
 
+bool parsePlayer(const std::string& text, Player& out);
+
+// "PLAYER@MS": a level 2 and up or spar, stopped by processor time.
+bool parseTimedPlayer(const std::string& text, Player& out) {
+  const size_t at = text.find('@');
+  const std::string base = text.substr(0, at);
+  uint64_t ms = 0;
+  Player p;
+  if (base.find(':') != std::string::npos || base.rfind("base", 0) == 0 ||
+      !rules::parseUnsigned(text.substr(at + 1), ms, 7) || ms < 1 || ms > kMaxMoveMs ||
+      !parsePlayer(base, p) || (!p.spar && p.level < 2)) {
+    return false;
+  }
+  p.moveMs = ms;
+  p.sparNodes = kTimedNodes;
+  p.settings.budget = kTimedNodes;
+  p.name = "\"" + text + "\"";
+  out = p;
+  return true;
+}
+
+// Sets `stop` once the thread that made it has spent `ms` of processor time from then on.
+class ProcessorDeadline {
+ public:
+  ProcessorDeadline(uint64_t ms, std::atomic<bool>& stop) {
+    clockid_t clock;
+    if (pthread_getcpuclockid(pthread_self(), &clock) != 0) clock = CLOCK_PROCESS_CPUTIME_ID;
+    const int64_t end = now(clock) + static_cast<int64_t>(ms) * 1'000'000;
+    watcher_ = std::thread([this, clock, end, &stop] {
+      while (!done_.load(std::memory_order_relaxed)) {
+        if (now(clock) >= end) {
+          stop.store(true, std::memory_order_relaxed);
+          return;
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+      }
+    });
+  }
+  ~ProcessorDeadline() {
+    done_.store(true, std::memory_order_relaxed);
+    watcher_.join();
+  }
+  ProcessorDeadline(const ProcessorDeadline&) = delete;
+  ProcessorDeadline& operator=(const ProcessorDeadline&) = delete;
+
+ private:
+  static int64_t now(clockid_t clock) {
+    timespec t{};
+    clock_gettime(clock, &t);
+    return static_cast<int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+  }
+  std::atomic<bool> done_{false};
+  std::thread watcher_;
+};
+
 bool parsePlayer(const std::string& text, Player& out) {
+  if (text.find('@') != std::string::npos) return parseTimedPlayer(text, out);
   Player p;
   uint64_t level = 0;
   if (text == "spar" || text.rfind("spar:", 0) == 0) {
@@ -201,6 +269,7 @@ int main(int argc, char** argv) {
   std::unique_ptr<spar::Engine> sparring;
   if (players[0].spar || players[1].spar) sparring = std::make_unique<spar::Engine>();
   double processorMs[2] = {0, 0};
+  uint64_t nodesSearched[2] = {0, 0};  // level 1 counts none
   const rules::Position start = fromPosition ? given : rules::startPosition(cols, rows);
   // The side PLAYER_A plays in the first game of each pair.
   const int firstSide = start.toMove;
@@ -238,25 +307,37 @@ int main(int argc, char** argv) {
       const auto begin = std::chrono::steady_clock::now();
       const std::clock_t cpuBegin = std::clock();
       rules::Move m;
+      uint64_t nodes = 0;
+      std::atomic<bool> stop{false};
+      std::optional<ProcessorDeadline> deadline;
+      if (player.moveMs > 0) deadline.emplace(player.moveMs, stop);
       if (player.spar) {
-        m = sparring->think(p, player.sparNodes, moveSeed).move;
+        const spar::Result r = sparring->think(p, player.sparNodes, moveSeed, &stop);
+        m = r.move;
+        nodes = r.nodes;
       } else if (player.baseline) {
-        m = former->search(p, player.level, moveSeed).move;
+        const baseline::SearchResult r = former->search(p, player.level, moveSeed);
+        m = r.move;
+        nodes = r.nodes;
       } else if (player.level == 1) {
         m = rules::chooseByReply(p, replyState).candidate.move();
       } else {
         rules::SearchControl control;
         control.history = seen.data();
         control.historySize = seen.size() - 1;  // the positions before this one
-        m = searcher.searchWith(p, player.settings,
-                                moveSeed ^ (static_cast<uint64_t>(player.level) << 56), control)
-                .move;
+        control.stop = &stop;
+        const rules::SearchResult r = searcher.searchWith(
+            p, player.settings, moveSeed ^ (static_cast<uint64_t>(player.level) << 56), control);
+        m = r.move;
+        nodes = r.nodes;
       }
+      deadline.reset();
       const double ms =
           std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin)
               .count();
       processorMs[&player == &players[0] ? 0 : 1] +=
           1000.0 * static_cast<double>(std::clock() - cpuBegin) / CLOCKS_PER_SEC;
+      nodesSearched[&player == &players[0] ? 0 : 1] += nodes;
       char buffer[32];
       std::snprintf(buffer, sizeof buffer, "%.2f", ms);
       msPerMove.push_back(buffer);
@@ -297,8 +378,10 @@ int main(int argc, char** argv) {
   std::printf("{\"games\":%" PRIu64 ",\"levels\":[%s,%s],\"wins\":[%" PRIu64 ",%" PRIu64
               "],\"draws\":%" PRIu64 "}\n",
               games, players[0].name.c_str(), players[1].name.c_str(), wins[0], wins[1], draws);
-  std::fprintf(stderr, "processor time in all moves: %.0f ms (%s), %.0f ms (%s)\n",
-               processorMs[0], players[0].name.c_str(), processorMs[1],
-               players[1].name.c_str());
+  std::fprintf(stderr,
+               "processor time in all moves: %.0f ms (%s), %.0f ms (%s); nodes %" PRIu64
+               ", %" PRIu64 "\n",
+               processorMs[0], players[0].name.c_str(), processorMs[1], players[1].name.c_str(),
+               nodesSearched[0], nodesSearched[1]);
   return 0;
 }

@@ -1,6 +1,7 @@
 #include "spar.h"
 
 #include <algorithm>
+#include <atomic>
 #include <vector>
 
 namespace spar {
@@ -36,6 +37,7 @@ struct Engine::State {
   Move killer[kPlies][2];
   uint64_t nodes = 0, limit = 0;
   bool out = false;
+  const std::atomic<bool>* stop = nullptr;
 
   // Stones, less a little for the own stones next to an empty square the other side reaches
   // (it could take them), from the side to move.
@@ -61,7 +63,17 @@ struct Engine::State {
     return true;
   }
 
-  static uint64_t key(const Position& p) { return rules::hashOf(p); }
+  // The hash after a move, from the one before: the keys of the squares it changes.
+  static uint64_t after(const Position& p, uint64_t k, Move m) {
+    const int me = p.toMove, you = 3 - me;
+    k ^= rules::zobristKey(me, m.to) ^ rules::zobristSideKey();
+    if (m.isJump()) k ^= rules::zobristKey(me, m.from);
+    for (Bits t = rules::neighbours(m.to) & p.theirs(); t; t &= t - 1) {
+      const int sq = rules::lowest(t);
+      k ^= rules::zobristKey(me, sq) ^ rules::zobristKey(you, sq);
+    }
+    return k;
+  }
 
   void order(const Position& p, int ply, Move hint) {
     rules::MoveList& list = moves[ply];
@@ -90,8 +102,8 @@ struct Engine::State {
     return list.moves[i];
   }
 
-  int pvs(const Position& p, int depth, int alpha, int beta, int ply) {
-    if (nodes >= limit) {
+  int pvs(const Position& p, uint64_t k, int depth, int alpha, int beta, int ply) {
+    if (nodes >= limit || ((nodes & 1023) == 0 && stop && stop->load(std::memory_order_relaxed))) {
       out = true;
       return 0;
     }
@@ -99,7 +111,6 @@ struct Engine::State {
     int value;
     if (ended(p, ply, value)) return value;
     if (depth <= 0 || ply >= kPlies - 1) return eval(p);
-    const uint64_t k = key(p);
     Slot& slot = table[k & (table.size() - 1)];
     Move hint{rules::kClone, -1};
     if (slot.key == k && slot.age == age) {
@@ -121,12 +132,13 @@ struct Engine::State {
     for (int i = 0; i < moves[ply].size; ++i) {
       const Move m = next(ply, i);
       const Position child = rules::makeMove(p, m);
+      const uint64_t ck = after(p, k, m);
       int v;
       if (i == 0) {
-        v = -pvs(child, depth - 1, -beta, -alpha, ply + 1);
+        v = -pvs(child, ck, depth - 1, -beta, -alpha, ply + 1);
       } else {
-        v = -pvs(child, depth - 1, -alpha - 1, -alpha, ply + 1);
-        if (v > alpha && v < beta && !out) v = -pvs(child, depth - 1, -beta, -alpha, ply + 1);
+        v = -pvs(child, ck, depth - 1, -alpha - 1, -alpha, ply + 1);
+        if (v > alpha && v < beta && !out) v = -pvs(child, ck, depth - 1, -beta, -alpha, ply + 1);
       }
       if (out) return 0;
       if (v > best) {
@@ -160,12 +172,14 @@ struct Engine::State {
 Engine::Engine() : s_(std::make_unique<State>()) {}
 Engine::~Engine() = default;
 
-Result Engine::think(const Position& p, uint64_t nodes, uint64_t seed) {
+Result Engine::think(const Position& p, uint64_t nodes, uint64_t seed,
+                     const std::atomic<bool>* stop) {
   State& s = *s_;
   ++s.age;
   s.nodes = 0;
   s.limit = ~uint64_t{0};
   s.out = false;
+  s.stop = nullptr;
   for (auto& k : s.killer) k[0] = k[1] = Move{rules::kClone, -1};
   Result r;
   int ignored;
@@ -181,17 +195,20 @@ Result Engine::think(const Position& p, uint64_t nodes, uint64_t seed) {
   std::vector<int> values(root.size, 0);
   r.found = true;
   r.move = root.moves[0];
+  const uint64_t rootKey = rules::hashOf(p);
   for (int depth = 1; depth <= kMaxDepth; ++depth) {
     s.limit = depth == 1 ? ~uint64_t{0} : nodes;
+    s.stop = depth == 1 ? nullptr : stop;
     int alpha = -kInf, bestIndex = 0;
     for (int i = 0; i < root.size; ++i) {
       const Position child = rules::makeMove(p, root.moves[i]);
+      const uint64_t ck = State::after(p, rootKey, root.moves[i]);
       int v;
       if (i == 0) {
-        v = -s.pvs(child, depth - 1, -kInf, kInf, 1);
+        v = -s.pvs(child, ck, depth - 1, -kInf, kInf, 1);
       } else {
-        v = -s.pvs(child, depth - 1, -alpha - 1, -alpha, 1);
-        if (v > alpha && !s.out) v = -s.pvs(child, depth - 1, -kInf, -alpha, 1);
+        v = -s.pvs(child, ck, depth - 1, -alpha - 1, -alpha, 1);
+        if (v > alpha && !s.out) v = -s.pvs(child, ck, depth - 1, -kInf, -alpha, 1);
       }
       if (s.out) break;
       values[i] = v;
