@@ -85,5 +85,15 @@ target_compile_options(zolbax-match PRIVATE ${ZOLBAX_WEB_EXCEPTIONS})  # as the 
 target_link_options(zolbax-match PRIVATE ${ZOLBAX_WEB_EXCEPTIONS} -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1
   -sALLOW_MEMORY_GROWTH=1 --pre-js ${CMAKE_SOURCE_DIR}/web/node_pre.js)
 
+# ---- the top level's time a move (bench/top_move.cpp) under node and in the browser, against
+# the native build's (bench/web_top_level.sh). One file with the module inside it, so that the
+# same file loads under node and in a page.
+add_executable(top_move bench/top_move.cpp)
+target_link_libraries(top_move PRIVATE zolbax_rules)
+set_target_properties(top_move PROPERTIES SUFFIX ".js")
+target_compile_options(top_move PRIVATE ${ZOLBAX_WEB_EXCEPTIONS})  # as the rules it links
+target_link_options(top_move PRIVATE ${ZOLBAX_WEB_EXCEPTIONS} -sENVIRONMENT=web,node
+  -sSINGLE_FILE=1 -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1)
+
 # ---- the game in the page (cmake/web_page.cmake): the browser backend, with threads
 include(cmake/web_page.cmake)
