@@ -53,19 +53,6 @@ inline int historySlot(Move m) { return m.from + 1; }  // 0 for a clone
 inline constexpr int kFilterBits = 4096;
 inline constexpr int kMaxRemembered = 1024;
 
-// mostAround, leaving in `targets` the squares with that count.
-inline int narrowToMost(const Bits (&planes)[4], Bits& targets) {
-  int most = 0;
-  for (int j = 3; j >= 0; --j) {
-    const Bits with = targets & planes[j];
-    if (with) {
-      targets = with;
-      most |= 1 << j;
-    }
-  }
-  return most;
-}
-
 // A move that gains the most stones (two per converted stone, one more for a clone), found
 // without listing the moves: the lowest such target, a clone where one reaches it and gains as
 // much, else a jump from the lowest own stone two steps away. The side to move must have a move.

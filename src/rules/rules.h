@@ -186,9 +186,9 @@ inline void neighbourCounts(Bits b, Bits (&planes)[4]) {
   planes[3] = t1 & t2;
 }
 
-// The largest count of neighbourCounts' planes over the squares of `targets`; 0 for none.
-inline int mostAround(const Bits (&planes)[4], Bits targets) {
-  if (!targets) return 0;
+// The largest count of neighbourCounts' planes over the squares of `targets` (not empty),
+// leaving in `targets` the squares with that count.
+inline int narrowToMost(const Bits (&planes)[4], Bits& targets) {
   int most = 0;
   for (int j = 3; j >= 0; --j) {
     const Bits with = targets & planes[j];
@@ -198,6 +198,10 @@ inline int mostAround(const Bits (&planes)[4], Bits targets) {
     }
   }
   return most;
+}
+// The largest count of neighbourCounts' planes over the squares of `targets`; 0 for none.
+inline int mostAround(const Bits (&planes)[4], Bits targets) {
+  return targets ? narrowToMost(planes, targets) : 0;
 }
 
 // ---- positions and moves ---------------------------------------------------------------------
