@@ -83,6 +83,12 @@ bool parsePlayer(const std::string& text, Player& out);
 
 // "PLAYER@MS": a level 2 and up or spar, stopped by processor time.
 bool parseTimedPlayer(const std::string& text, Player& out) {
+#ifdef __EMSCRIPTEN__
+  // A timed player is stopped by a watcher thread, and the web build of this tool has none.
+  (void)text;
+  (void)out;
+  return false;
+#endif
   const size_t at = text.find('@');
   const std::string base = text.substr(0, at);
   uint64_t ms = 0;
@@ -104,8 +110,10 @@ bool parseTimedPlayer(const std::string& text, Player& out) {
 class ProcessorDeadline {
  public:
   ProcessorDeadline(uint64_t ms, std::atomic<bool>& stop) {
-    clockid_t clock;
+    clockid_t clock = CLOCK_PROCESS_CPUTIME_ID;
+#ifndef __EMSCRIPTEN__
     if (pthread_getcpuclockid(pthread_self(), &clock) != 0) clock = CLOCK_PROCESS_CPUTIME_ID;
+#endif
     const int64_t end = now(clock) + static_cast<int64_t>(ms) * 1'000'000;
     watcher_ = std::thread([this, clock, end, &stop] {
       while (!done_.load(std::memory_order_relaxed)) {
