@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "net/session.h"
+#include "wait_until.h"
 #include "relay.h"
 
 namespace {
@@ -31,14 +32,7 @@ net::SessionSettings settingsFor(net::Role role, uint16_t port) {
   return s;
 }
 
-bool waitUntil(const std::function<bool()>& done) {
-  const auto limit = std::chrono::steady_clock::now() + 10s;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > limit) return false;
-    std::this_thread::sleep_for(2ms);
-  }
-  return true;
-}
+using nettest::waitUntil;
 
 // A change that says which it is: the n-th of its side (the hash field carries n).
 net::Change numbered(uint64_t n) { return net::moveChange(1, 1, 2, 2, n); }

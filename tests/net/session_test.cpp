@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "net/session.h"
+#include "wait_until.h"
 
 namespace {
 
@@ -45,15 +46,7 @@ net::SessionSettings guestSettings(uint16_t port) {
   return s;
 }
 
-// Waits (at most 10 s) until `done` holds.
-bool waitUntil(const std::function<bool()>& done) {
-  const auto limit = std::chrono::steady_clock::now() + 10s;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > limit) return false;
-    std::this_thread::sleep_for(2ms);
-  }
-  return true;
-}
+using nettest::waitUntil;
 
 bool reaches(const net::Session& s, net::State state) {
   return waitUntil([&] { return s.state() == state; });
