@@ -3,7 +3,9 @@
 // converts 8 stones, a jump step, the computer's move in a crowded position, and an idle tick.
 // Each iteration times exactly one tick; the state it needs is set up with the timer paused.
 // Besides Google Benchmark's own figures, each case reports the median and the maximum of its
-// single ticks in microseconds.
+// single ticks in microseconds, and the maximum of the processor time the game's thread spent
+// in one tick (max_cpu_us: what the tick cost itself, without the time other programs took the
+// processor from it).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -12,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <random>
+#include <time.h>
 #include <thread>
 #include <vector>
 
@@ -46,14 +49,27 @@ void startProgram() {
   mainLoopPass();
 }
 
+double threadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+struct TickTime {
+  double wall;  // seconds
+  double cpu;   // seconds of this thread's processor time
+};
+
 // One tick, timed.
-double timedTick() {
+TickTime timedTick() {
   machine.clock += 26;
+  const double c0 = threadSeconds();
   const auto t0 = std::chrono::steady_clock::now();
   mainLoopPass();
   const auto t1 = std::chrono::steady_clock::now();
+  const double c1 = threadSeconds();
   if (machine.sounds.size() > 60000) machine.sounds.clear();
-  return std::chrono::duration<double>(t1 - t0).count();
+  return {std::chrono::duration<double>(t1 - t0).count(), c1 - c0};
 }
 
 // Puts the cursor at (x, y) with the left button just released: the next tick sees a click.
@@ -87,24 +103,27 @@ void place(int c, int r, int owner) {
   game.players[owner].pieces += 1;
 }
 
-void report(benchmark::State& state, std::vector<double>& samples) {
+void report(benchmark::State& state, std::vector<double>& samples, double maxCpu) {
   std::sort(samples.begin(), samples.end());
   if (samples.empty()) return;
   state.counters["median_us"] = samples[samples.size() / 2] * 1e6;
   state.counters["max_us"] = samples.back() * 1e6;
+  state.counters["max_cpu_us"] = maxCpu * 1e6;
 }
 
 template <typename Prepare>
 void runTicks(benchmark::State& state, Prepare prepare) {
   std::vector<double> samples;
   samples.reserve(1 << 16);
+  double maxCpu = 0;
   for (auto _ : state) {
     prepare();
-    const double s = timedTick();
-    samples.push_back(s);
-    state.SetIterationTime(s);
+    const TickTime t = timedTick();
+    samples.push_back(t.wall);
+    maxCpu = std::max(maxCpu, t.cpu);
+    state.SetIterationTime(t.wall);
   }
-  report(state, samples);
+  report(state, samples, maxCpu);
 }
 
 void BM_FirstComposition(benchmark::State& state) {
