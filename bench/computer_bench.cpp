@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "../tests/support/computer_reference.h"
+#include "bench_common.h"
 
 namespace {
 
@@ -81,13 +82,7 @@ const std::vector<Position>& heaviestPositions() {
   return kept;
 }
 
-// Processor time of this thread: unlike the wall clock it does not count the time the thread
-// waited for a core, which on a busy machine swamps the maximum.
-double threadSeconds() {
-  timespec t;
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
+using benchcommon::threadSeconds;
 
 template <typename Move>
 void runMoves(benchmark::State& state, Move move) {

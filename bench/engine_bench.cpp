@@ -18,26 +18,13 @@
 #include "rules/engine.h"
 #include "rules/reply_search.h"
 #include "rules/rules.h"
+#include "bench_common.h"
 #include "match/baseline.h"
 
 namespace {
 
-std::vector<rules::Position> gamePositions(int size) {
-  std::vector<rules::Position> out;
-  rules::Position p = rules::startPosition(size, size);
-  uint32_t rng = 12345;
-  for (int ply = 0; rules::verdict(p).outcome == rules::Outcome::Running; ++ply) {
-    if (ply % 10 == 0) out.push_back(p);
-    p = rules::makeMove(p, rules::chooseByReply(p, rng).candidate.move());
-  }
-  return out;
-}
-
-double cpuMs() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
-}
+using benchcommon::gamePositions;
+using benchcommon::threadMs;
 
 rules::Searcher& searcher() {
   static rules::Searcher s;
@@ -52,9 +39,9 @@ void levelMove(benchmark::State& state, int size, Searcher& searcher) {
   double cpu = 0, maxCpu = 0;
   for (auto _ : state) {
     for (const rules::Position& p : positions) {
-      const double start = cpuMs();
+      const double start = threadMs();
       const auto r = searcher.search(p, level, moves);
-      const double spent = cpuMs() - start;
+      const double spent = threadMs() - start;
       benchmark::DoNotOptimize(r);
       cpu += spent;
       maxCpu = std::max(maxCpu, spent);

@@ -15,25 +15,12 @@
 #include "rules/engine.h"
 #include "rules/reply_search.h"
 #include "rules/rules.h"
+#include "bench_common.h"
 
 namespace {
 
-std::vector<rules::Position> gamePositions(int size) {
-  std::vector<rules::Position> out;
-  rules::Position p = rules::startPosition(size, size);
-  uint32_t rng = 12345;
-  for (int ply = 0; rules::verdict(p).outcome == rules::Outcome::Running; ++ply) {
-    if (ply % 10 == 0) out.push_back(p);
-    p = rules::makeMove(p, rules::chooseByReply(p, rng).candidate.move());
-  }
-  return out;
-}
-
-double cpuMs() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
-}
+using benchcommon::gamePositions;
+using benchcommon::threadMs;
 
 void hint(benchmark::State& state) {
   const int size = static_cast<int>(state.range(0));
@@ -47,9 +34,9 @@ void hint(benchmark::State& state) {
   for (auto _ : state) {
     const rules::Position& p = positions[next];
     next = (next + 1) % positions.size();
-    const double start = cpuMs();
+    const double start = threadMs();
     const rules::SearchResult r = searcher.searchWith(p, settings, hints);
-    const double spent = cpuMs() - start;
+    const double spent = threadMs() - start;
     benchmark::DoNotOptimize(r);
     maxCpu = std::max(maxCpu, spent);
     nodes += r.nodes;

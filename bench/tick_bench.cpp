@@ -14,7 +14,6 @@
 #include <cstring>
 #include <filesystem>
 #include <random>
-#include <time.h>
 #include <thread>
 #include <vector>
 
@@ -26,6 +25,7 @@
 #include "io/mouse.h"
 #include "platform/headless/headless.h"
 #include "ui/drawing.h"
+#include "bench_common.h"
 
 using headless::machine;
 
@@ -49,12 +49,6 @@ void startProgram() {
   mainLoopPass();
 }
 
-double threadSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
 struct TickTime {
   double wall;  // seconds
   double cpu;   // seconds of this thread's processor time
@@ -63,11 +57,11 @@ struct TickTime {
 // One tick, timed.
 TickTime timedTick() {
   machine.clock += 26;
-  const double c0 = threadSeconds();
+  const double c0 = benchcommon::threadSeconds();
   const auto t0 = std::chrono::steady_clock::now();
   mainLoopPass();
   const auto t1 = std::chrono::steady_clock::now();
-  const double c1 = threadSeconds();
+  const double c1 = benchcommon::threadSeconds();
   if (machine.sounds.size() > 60000) machine.sounds.clear();
   return {std::chrono::duration<double>(t1 - t0).count(), c1 - c0};
 }
