@@ -349,6 +349,27 @@ TEST(EngineLevels, LevelsGrowAndTheBudgetHolds) {
   EXPECT_GT(top.nodes, kTestBudget / 2);
 }
 
+TEST(EngineLevels, TheTopLevelGoesDeeperBySearchingLateMovesShallowerFirst) {
+  // In the same nodes, the top level with its late moves searched shallower first finishes
+  // deeper iterations than without, on the whole over positions of random games.
+  const std::vector<Position> positions = playedPositions(8, 5);
+  int deeper = 0, shallower = 0;
+  for (const Position& p : positions) {
+    rules::LevelSettings reduced = capped(rules::kTopLevel, 100'000);
+    ASSERT_TRUE(reduced.reduceLateMoves);
+    rules::LevelSettings plain = reduced;
+    plain.reduceLateMoves = false;
+    const rules::SearchResult a = searcher().searchWith(p, reduced, 1);
+    const rules::SearchResult b = searcher().searchWith(p, plain, 1);
+    ASSERT_TRUE(a.found && b.found) << rules::formatPosition(p);
+    EXPECT_TRUE(rules::isLegal(p, a.move)) << rules::formatPosition(p);
+    if (a.depth > b.depth) ++deeper;
+    if (a.depth < b.depth) ++shallower;
+  }
+  EXPECT_GE(deeper, 4);
+  EXPECT_EQ(shallower, 0);
+}
+
 TEST(EngineLevels, ProgressIsReportedWhileSearching) {
   // Reported at least every 4096 nodes: a reader sampling it from another thread sees it grow.
   // Here a stop flag set before the search leaves only the first iteration, which still plays.

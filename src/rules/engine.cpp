@@ -24,11 +24,14 @@ LevelSettings levelSettings(int level) {
       // move, it scored 62.5% where ten stones scored 47.5%), values proven by the end of the
       // game kept for any depth, and the table's move searched before the rest is generated (or,
       // without one, the move that gains the most: the same tree in about 0.6 of the
-      // instructions, since most nodes then cut before the moves are listed).
+      // instructions, since most nodes then cut before the moves are listed). Late moves are
+      // searched shallower first: about two plies deeper in the same nodes (three on 10 x 10);
+      // at 600,000 nodes a move on 6 x 6 it scored 69% against the same level without.
       LevelSettings s{kMaxSearchPly - 4, kTopBudget, 0, 1, kStoneScore / 4, true};
       s.exactEndings = true;
       s.stageTableMove = true;
       s.stageBestGain = true;
+      s.reduceLateMoves = true;
       return s;
     }
   }

@@ -96,6 +96,12 @@ struct LevelSettings {
   // Where the table has no move, the move that gains the most stones is searched before the
   // others are generated (found from the neighbour counts, without listing the moves).
   bool stageBestGain = false;
+  // Late moves are searched shallower first: a move after the first three of a node at least
+  // four plies from the horizon is tried two plies less deep (four less past the tenth move,
+  // six plies or more from the horizon) in the null window, and again at the full depth only
+  // where it beats the best so far. Always an even number of plies, so that the horizon falls
+  // on the same side to move as the full search's, whose evaluation favours the side to move.
+  bool reduceLateMoves = false;
 };
 LevelSettings levelSettings(int level);  // 2 to kTopLevel; anything else clamps into that range
 

@@ -109,6 +109,7 @@ struct Searcher::Memory {
   bool exactEndings = false;
   bool stageTableMove = false;
   bool stageBestGain = false;
+  bool reduceLateMoves = false;
   uint64_t guesses = 0;  // values taken from the evaluation (or from the table built on them)
   bool aborted = false;
   std::atomic<uint64_t>* progress = nullptr;
@@ -275,6 +276,13 @@ struct Searcher::Memory {
       }
     }
     return list.moves[i];
+  }
+
+  // How many plies less deep the i-th move of a node at `depth` is searched first
+  // (LevelSettings::reduceLateMoves).
+  int lateReduction(int depth, int i) const {
+    if (!reduceLateMoves || depth < 4 || i < 3) return 0;
+    return depth >= 6 && i >= 10 ? 4 : 2;
   }
 
   // Whether the child after `m` of a node at `depth` does without its hash: a leaf (evaluated

@@ -49,6 +49,7 @@ SearchResult Searcher::searchWith(const Position& p, const LevelSettings& settin
   m.exactEndings = settings.exactEndings;
   m.stageTableMove = settings.stageTableMove;
   m.stageBestGain = settings.stageBestGain;
+  m.reduceLateMoves = settings.reduceLateMoves;
   m.remember(control.history, control.history ? control.historySize : 0);
   SearchResult result;
 

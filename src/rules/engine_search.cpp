@@ -92,7 +92,11 @@ int Searcher::Memory::negamax(const Position& p, uint64_t hash, int depth, int a
       if (i == 0) {
         v = -negamax(child, h, depth - 1, -beta, -alpha, ply + 1);
       } else {
-        v = -negamax(child, h, depth - 1, -alpha - 1, -alpha, ply + 1);
+        const int reduction = lateReduction(depth, i);
+        v = -negamax(child, h, depth - 1 - reduction, -alpha - 1, -alpha, ply + 1);
+        if (reduction > 0 && v > alpha && !aborted) {
+          v = -negamax(child, h, depth - 1, -alpha - 1, -alpha, ply + 1);
+        }
         if (v > alpha && v < beta && !aborted) {
           v = -negamax(child, h, depth - 1, -beta, -alpha, ply + 1);
         }
