@@ -25,8 +25,9 @@ LevelSettings levelSettings(int level) {
       // game kept for any depth, and the table's move searched before the rest is generated (or,
       // without one, the move that gains the most: the same tree in about 0.6 of the
       // instructions, since most nodes then cut before the moves are listed). Late moves are
-      // searched shallower first: about two plies deeper in the same nodes (three on 10 x 10);
-      // at 600,000 nodes a move on 6 x 6 it scored 69% against the same level without.
+      // searched shallower first: about three plies deeper in the same nodes (2.9 on 6 x 6, 3.4
+      // on 10 x 10); at 600,000 nodes a move on 6 x 6, two plies less scored 69% against none,
+      // and the rule kept (four less for the latest moves) 56% against two plies.
       LevelSettings s{kMaxSearchPly - 4, kTopBudget, 0, 1, kStoneScore / 4, true};
       s.exactEndings = true;
       s.stageTableMove = true;
